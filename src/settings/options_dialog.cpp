@@ -1,0 +1,7 @@
+#include "settings/options_dialog.h"
+
+namespace quirtle {
+
+void EditOptions() {}
+
+}  // namespace quirtle
