@@ -41,6 +41,12 @@ struct ProgramExit {
   int status;
 };
 
+// Thrown by the terminal host when a hang-up or termination signal arrives; the program's entry
+// closes everything, deletes the page files and leaves with 128 + signal.
+struct TerminationRequest {
+  int signal;
+};
+
 namespace exit_status {
 inline constexpr int kNormal = 0;
 inline constexpr int kEndedByError = 1;

@@ -54,6 +54,20 @@ void ResetMachine() {
   printerStrings = PrinterStrings{};
 }
 
+namespace {
+
+// Leaves nothing behind after a run that cannot finish its job normally.
+void AbandonRun() {
+  try {
+    ClosePrinterChannel();
+  } catch (const RuntimeFailure&) {
+  }
+  ClosePaginationFiles();
+  if (printJob.pageFilesCreated) RunCommand("del *.qpx");
+}
+
+}  // namespace
+
 int RunQuirtle(const std::vector<std::string>& arguments, std::ostream& errors) {
   ResetMachine();
   const std::string tail = CommandTail(arguments);
@@ -82,9 +96,11 @@ int RunQuirtle(const std::vector<std::string>& arguments, std::ostream& errors) 
     }
   } catch (const ProgramExit& exit) {
     status = exit.status;
+  } catch (const TerminationRequest& request) {
+    AbandonRun();
+    status = 128 + request.signal;
   } catch (...) {
-    ClosePrinterChannel();
-    ClosePaginationFiles();
+    AbandonRun();
     HostStop();
     throw;
   }

@@ -1,0 +1,38 @@
+#pragma once
+// The printer ports LPT1:, LPT2:, COM1: and COM2: as write-only byte devices. Each port's target
+// comes from QUIRTLE_LPT1, QUIRTLE_LPT2, QUIRTLE_COM1 or QUIRTLE_COM2: unset or empty is the file
+// lpt1.pcl (and so on) in the current directory; otherwise a path (regular file created anew,
+// character device, FIFO), tcp:HOST:PORT, or lp:QUEUE for the spooler.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace quirtle {
+
+struct OutputDevice {
+  int descriptor = -1;
+  // The spooler started for an lp: target, waited for when the device closes.
+  pid_t spooler = -1;
+  // COM1: and COM2: send the end-of-file byte when they close.
+  bool serialPort = false;
+  // A write that makes no progress for this long is a device time-out.
+  int writeTimeoutMilliseconds = 10000;
+};
+
+extern OutputDevice outputDevice;
+
+// Opens the port named by the first five characters of a device specification ("LPT1:", ...).
+// Failures are raised with the program's failure codes.
+void OpenOutputDevice(std::string_view deviceSpecification);
+
+// Sends every byte, or raises the failure that stopped it (24 when the device stopped taking
+// bytes within the time-out). What was sent before a failure stays sent.
+void WriteOutputDevice(std::string_view bytes);
+
+// Closes the device if open; a serial port sends the end-of-file byte (26) first, a spooler is
+// waited for and its exit status checked. The device counts as closed even when this fails.
+void CloseOutputDevice();
+
+bool OutputDeviceOpen();
+
+}  // namespace quirtle
