@@ -3,26 +3,26 @@
 // followed by carriage return and line feed, in the current directory.
 #include <string>
 
+#include "pages/page_file.h"
+
 namespace quirtle {
 
-inline constexpr int kLinesPerPage = 66;
-inline constexpr int kPageFileColumns = 80;
-
-// The page file's name: the page number's digits and ".qpx".
-std::string PageFileName(int page);
-
 // Reads the document once, counting its lines on the screen; sets documentLines and pageCount.
+// A document whose lines or pages the job's 16-bit counters cannot count is failure 6, raised
+// here, before any page file exists.
 void ScanDocument();
 
-// Reads the document again and writes the page files, showing each line as it goes.
+// Reads the document again and writes the page files, showing each line as it goes. Every page
+// file it makes is complete and closed when it returns.
 void BuildPageFiles();
 
 // Creates page file pageCount holding 66 blank lines.
 void WriteBlankPage();
 
-// Closes the document and the page file being written, if open.
+// Closes the document and the page file being written, if open; never fails.
 void ClosePaginationFiles();
 
+// Closes whatever pagination left open and forgets it, as at power-on.
 void ResetPagination();
 
 }  // namespace quirtle
