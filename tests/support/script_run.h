@@ -59,6 +59,17 @@ inline constexpr std::int16_t kDelete = -83;
 inline constexpr std::int16_t kCtrlEnd = -117;
 inline constexpr std::int16_t kCtrlHome = -119;
 inline constexpr std::int16_t kF1 = -59;
+inline constexpr std::int16_t kF10 = -68;
+inline constexpr std::int16_t kShiftTab = -15;
+inline constexpr std::int16_t kPageUp = -73;
+inline constexpr std::int16_t kPageDown = -81;
+inline constexpr std::int16_t kCtrlEnter = 10;
+inline constexpr std::int16_t kCtrlG = 7;
+inline constexpr std::int16_t kCtrlA = 1;
+inline constexpr std::int16_t kShiftF1 = -84;
+inline constexpr std::int16_t kCtrlF1 = -94;
+inline constexpr std::int16_t kAltF1 = -104;
+inline constexpr std::int16_t kAltF10 = -113;
 }  // namespace key
 
 // Script keys for every character of text, each due at once.
