@@ -35,6 +35,8 @@ std::int16_t FailureCodeForErrno(int error) {
     case ECONNREFUSED:
     case EHOSTUNREACH:
     case ENETUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN:
     case EADDRNOTAVAIL:
       return failure::kDeviceUnavailable;
     case ETIMEDOUT:
@@ -42,6 +44,7 @@ std::int16_t FailureCodeForErrno(int error) {
       return failure::kDeviceTimeout;
     case EPIPE:
     case ECONNRESET:
+    case ECONNABORTED:
       return failure::kDeviceFault;
     case EBUSY:
       return failure::kDiskNotReady;

@@ -3,19 +3,32 @@
 // comes from QUIRTLE_LPT1, QUIRTLE_LPT2, QUIRTLE_COM1 or QUIRTLE_COM2: unset or empty is the file
 // lpt1.pcl (and so on) in the current directory; otherwise a path (regular file created anew,
 // character device, FIFO), tcp:HOST:PORT, or lp:QUEUE for the spooler.
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace quirtle {
 
+// What the descriptor of an open device leads to, which decides how it is written and closed.
+enum class OutputDeviceKind {
+  kFile,
+  kCharacterDevice,
+  // A FIFO, or the pipe into a spooler: its reader may go away mid-print.
+  kPipe,
+  kSocket,
+};
+
+// The one open printer port.
 struct OutputDevice {
+  // Non-blocking and close-on-exec; -1 while closed.
   int descriptor = -1;
+  OutputDeviceKind kind = OutputDeviceKind::kFile;
   // The spooler started for an lp: target, waited for when the device closes.
   pid_t spooler = -1;
   // COM1: and COM2: send the end-of-file byte when they close.
   bool serialPort = false;
-  // A write that makes no progress for this long is a device time-out.
+  // A write that makes no progress for this long is a device time-out; set at open to the
+  // port's own (1 s for a serial port, 10 s otherwise).
   int writeTimeoutMilliseconds = 10000;
 };
 
@@ -33,6 +46,7 @@ void WriteOutputDevice(std::string_view bytes);
 // waited for and its exit status checked. The device counts as closed even when this fails.
 void CloseOutputDevice();
 
+// Whether a port is open.
 bool OutputDeviceOpen();
 
 }  // namespace quirtle
