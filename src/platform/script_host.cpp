@@ -53,6 +53,7 @@ void HostWaitForKey() {
 std::uint32_t HostTicks() { return static_cast<std::uint32_t>(AbsoluteTick() % kTicksPerDay); }
 
 void HostIdle() {
+  if (scriptHost.onIdle) scriptHost.onIdle();
   ++scriptHost.elapsedTicks;
   DeliverDueKeys();
 }

@@ -32,6 +32,9 @@ struct ScriptHost {
   std::deque<std::int16_t> deviceFailures;
   // Called each time the program is about to wait for a key.
   std::function<void()> onWaitForKey;
+  // Called each time the program waits for the clock to move on (the waits of the error window
+  // and of the end of job among them).
+  std::function<void()> onIdle;
 };
 
 extern ScriptHost scriptHost;
