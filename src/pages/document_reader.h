@@ -30,7 +30,9 @@ struct DocumentLine {
 
 // The open document and the part of it read ahead.
 struct DocumentReader {
+  // The open document, or -1.
   int descriptor = -1;
+  // The bytes read ahead: those from position up to filled are still to be taken.
   std::array<char, kDocumentBufferBytes> buffer{};
   std::size_t position = 0;
   std::size_t filled = 0;

@@ -8,15 +8,22 @@
 
 namespace quirtle {
 
+// Lines of every page, blank ones included.
 inline constexpr int kLinesPerPage = 66;
+// Characters of every page-file line before its carriage return and line feed.
 inline constexpr int kPageFileColumns = 80;
+// Bytes of one page-file line with its carriage return and line feed.
 inline constexpr std::size_t kPageLineBytes = kPageFileColumns + 2;
+// Bytes of a whole page file: 5,412.
 inline constexpr std::size_t kPageFileBytes = kLinesPerPage * kPageLineBytes;
 
 // The one page file open for writing, and the lines of it not yet written.
 struct PageFile {
+  // The open file, or -1.
   int descriptor = -1;
+  // The page's lines as they go into the file.
   std::array<char, kPageFileBytes> lines{};
+  // Lines added to the page so far.
   int lineCount = 0;
   // Lines already written to the file.
   int linesWritten = 0;

@@ -1,8 +1,6 @@
 #pragma once
 // Pagination of the document into page files 1.qpx, 2.qpx, ...: 66 lines of 80 characters, each
 // followed by carriage return and line feed, in the current directory.
-#include <string>
-
 #include "pages/page_file.h"
 
 namespace quirtle {
