@@ -1,0 +1,76 @@
+#include "support/print_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "pages/layout.h"
+#include "pages/page_file.h"
+#include "pages/printer_strings.h"
+#include "platform/failure.h"
+#include "settings/border_set.h"
+#include "settings/print_settings.h"
+#include "shell/entry.h"
+#include "shell/print_job.h"
+
+namespace quirtle::testing {
+
+ScriptKey TurnOverAnswer(std::int16_t code) {
+  return ScriptKey{code, 0, 1L << 40};
+}
+
+std::string PortFile(const std::string& outputDevice) {
+  std::string name;
+  for (char c : outputDevice.substr(0, 4)) {
+    name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return name + ".pcl";
+}
+
+PrintOutcome RunPrint(const PrintSetUp& print, const std::function<void(ScriptHost&)>& setUp) {
+  ResetScriptHost();
+  if (setUp) setUp(scriptHost);
+  ResetMachine();
+  printSettings.orientation = print.orientation;
+  printSettings.sides = print.sides;
+  printSettings.outputDevice = print.outputDevice;
+  printSettings.pageNumbers = print.pageNumbers;
+  printSettings.header = print.header;
+  printSettings.footer = print.footer;
+  printSettings.borderGlyph = print.borderGlyph;
+  BuildBorderSet();
+  BuildPrinterStrings();
+  for (int page = 1; page <= print.pageCount; ++page) {
+    std::ofstream(PageFileName(page), std::ios::binary) << FixturePageFile(page);
+  }
+  printJob.pageCount = static_cast<std::int16_t>(print.pageCount);
+
+  PrintOutcome outcome;
+  outcome.look =
+      PrintLook{borderSet.top, borderSet.side, borderSet.bottom,         printerStrings.setupString,
+                print.header,  print.footer,   print.pageNumbers == "Y", print.pageCount};
+  try {
+    SelectLayout();
+  } catch (const ProgramExit& exit) {
+    outcome.exitStatus = exit.status;
+  } catch (const ScriptExhausted&) {
+    outcome.scriptExhausted = true;
+  }
+  std::ostringstream printed;
+  printed << std::ifstream(PortFile(print.outputDevice), std::ios::binary).rdbuf();
+  outcome.printed = printed.str();
+  outcome.pageCount = printJob.pageCount;
+  outcome.sides = printSettings.sides;
+  outcome.bells = scriptHost.bells;
+  outcome.elapsedTicks = scriptHost.elapsedTicks;
+  outcome.screensAtKeyWait = scriptHost.screensAtKeyWait;
+  return outcome;
+}
+
+std::string FirstLines(const std::string& stream, std::size_t count) {
+  std::string joined;
+  const std::vector<std::string> lines = PrintedLines(stream);
+  for (std::size_t i = 0; i < count && i < lines.size(); ++i) joined += lines[i];
+  return joined;
+}
+
+}  // namespace quirtle::testing
