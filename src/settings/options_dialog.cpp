@@ -140,7 +140,11 @@ void EditBorder(int fieldAttribute) {
   buffer = EditInField(kBorderChars, std::move(buffer), kBorderFieldRow, kBorderFieldColumn,
                        fieldAttribute);
   printSettings.borderGlyph = BorderGlyphFromField(buffer);
-  WriteAt(5, 28, kLightGreen, kBlue, BorderPanelText(printSettings.borderGlyph));
+  // A two-digit code is one cell shorter than a three-digit one; the blank after it wipes the
+  // character of the code it replaces.
+  std::string panelText = BorderPanelText(printSettings.borderGlyph);
+  panelText.resize(std::max<std::size_t>(panelText.size(), 6), ' ');
+  WriteAt(5, 28, kLightGreen, kBlue, panelText);
   BuildBorderSet();
   WindowArguments lowerWindow{13, 5, 16, 72, 4, 7, 0, 0, 1, ""};
   MakeWindow(lowerWindow);

@@ -1,6 +1,7 @@
 #include "shell/error_handler.h"
 
 #include "pages/pagination.h"
+#include "pages/printer_strings.h"
 #include "platform/bios_video.h"
 #include "platform/dos_files.h"
 #include "platform/text_output.h"
@@ -9,7 +10,6 @@
 #include "screen/windmake.h"
 #include "settings/border_set.h"
 #include "settings/print_settings.h"
-#include "pages/printer_strings.h"
 #include "shell/print_job.h"
 
 namespace quirtle {
@@ -59,7 +59,9 @@ void CloseAllFiles() {
 
 }  // namespace
 
-void ResetErrorHandler() { errorHandlerState = ErrorHandlerState{}; }
+void ResetErrorHandler() {
+  errorHandlerState = ErrorHandlerState{};
+}
 
 void HandleError(std::int16_t code) {
   if (code == failure::kDeviceTimeout) {
@@ -86,7 +88,9 @@ void EndJob() {
     } catch (const RuntimeFailure& failure) {
       printJob.endedByError = 1;
       if (++errorHandlerState.failuresWhileEnding > kFailuresWhileEndingLimit) {
-        RunCommand(printJob.pageFilesCreated ? "del *.qpx" : "");
+        if (printJob.pageFilesCreated) RunCommand("del *.qpx");
+        SetColors(7, 0);
+        ClearScreen();
         throw ProgramExit{exit_status::kEndedByError};
       }
       try {

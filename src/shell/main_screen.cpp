@@ -32,9 +32,9 @@ struct Caption {
 };
 
 constexpr Caption kCaptions[] = {
-    {3, 6, 11, "Requirements:"}, {5, 6, 12, "Defaults:"},   {5, 19, 14, "  Border:"},
-    {5, 37, 14, "Orientation:"}, {5, 55, 14, "Output:"},    {6, 20, 14, "  Sides:"},
-    {6, 40, 14, " Numbers:"},    {7, 20, 14, " Header:"},   {8, 20, 14, " Footer:"},
+    {3, 6, 11, "Requirements:"}, {5, 6, 12, "Defaults:"}, {5, 19, 14, "  Border:"},
+    {5, 37, 14, "Orientation:"}, {5, 55, 14, "Output:"},  {6, 20, 14, "  Sides:"},
+    {6, 40, 14, " Numbers:"},    {7, 20, 14, " Header:"}, {8, 20, 14, " Footer:"},
 };
 
 constexpr int kPanelBackground = 1;
@@ -80,6 +80,7 @@ void MenuLoop() {
     ShowSettings();
     const std::int16_t key = UpperCaseKey(ReadKey());
     if (key == 'Q') {
+      ClosePaginationFiles();
       SetColors(7, 0);
       ClearScreen();
       throw ProgramExit{exit_status::kNormal};
