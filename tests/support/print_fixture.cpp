@@ -1,5 +1,6 @@
 #include "support/print_fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,8 +12,27 @@
 #include "settings/print_settings.h"
 #include "shell/entry.h"
 #include "shell/print_job.h"
+#include "support/script_run.h"
 
 namespace quirtle::testing {
+
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
+    : name_(std::move(name)) {
+  if (const char* previous = std::getenv(name_.c_str())) saved_ = previous;
+  if (value.empty()) {
+    ::unsetenv(name_.c_str());
+  } else {
+    ::setenv(name_.c_str(), value.c_str(), 1);
+  }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (saved_) {
+    ::setenv(name_.c_str(), saved_->c_str(), 1);
+  } else {
+    ::unsetenv(name_.c_str());
+  }
+}
 
 ScriptKey TurnOverAnswer(std::int16_t code) {
   return ScriptKey{code, 0, 1L << 40};
@@ -27,8 +47,21 @@ std::string PortFile(const std::string& outputDevice) {
 }
 
 PrintOutcome RunPrint(const PrintSetUp& print, const std::function<void(ScriptHost&)>& setUp) {
+  PrintOutcome outcome;
   ResetScriptHost();
   if (setUp) setUp(scriptHost);
+  // The error window and the closing message are gone by the time the program exits.
+  scriptHost.onIdle = [&outcome, testHook = scriptHost.onIdle] {
+    const std::string error = RowText(video, 14, 10, 72);
+    if (outcome.errorText.empty() && error.starts_with("Error")) {
+      outcome.errorText = error.substr(0, error.find_last_not_of(' ') + 1);
+    }
+    if (!outcome.documentPrinted && RowText(video, 16, 6, 22) == "Document printed.") {
+      outcome.documentPrinted = true;
+      outcome.documentPrintedAttribute = AttributeAt(video, 16, 6);
+    }
+    if (testHook) testHook();
+  };
   ResetMachine();
   printSettings.orientation = print.orientation;
   printSettings.sides = print.sides;
@@ -43,8 +76,9 @@ PrintOutcome RunPrint(const PrintSetUp& print, const std::function<void(ScriptHo
     std::ofstream(PageFileName(page), std::ios::binary) << FixturePageFile(page);
   }
   printJob.pageCount = static_cast<std::int16_t>(print.pageCount);
+  // As pagination leaves it: the job's page files are deleted at its end.
+  printJob.pageFilesCreated = print.pageCount > 0;
 
-  PrintOutcome outcome;
   outcome.look =
       PrintLook{borderSet.top, borderSet.side, borderSet.bottom,         printerStrings.setupString,
                 print.header,  print.footer,   print.pageNumbers == "Y", print.pageCount};

@@ -4,6 +4,7 @@
 // SelectLayout run until the job ends.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,26 @@ struct PrintOutcome {
   int bells = 0;
   std::uint64_t elapsedTicks = 0;
   std::vector<VideoMemory> screensAtKeyWait;
+  // What the error window said ("Error encountered.  Error number  24"), empty when none showed.
+  std::string errorText;
+  // Whether the end of the job wrote "Document printed.", and in which attribute.
+  bool documentPrinted = false;
+  std::uint8_t documentPrintedAttribute = 0;
   // The inputs of the layout, for building what should have been printed.
   PrintLook look;
+};
+
+// Sets an environment variable, or removes it when value is empty, for the object's lifetime.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::string name, const std::string& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
 };
 
 // The script key that answers a turn-over prompt with x; no abort test ever sees it.
