@@ -38,20 +38,6 @@ std::string ExpectedStream(Pass pass, const PrintLook& look, int pageCount) {
   return "";
 }
 
-// Names the first printed line that differs, rather than two streams of many kilobytes.
-void ExpectSameStream(const std::string& expected, const std::string& actual) {
-  const std::vector<std::string> expectedLines = PrintedLines(expected);
-  const std::vector<std::string> actualLines = PrintedLines(actual);
-  for (std::size_t i = 0; i < expectedLines.size() && i < actualLines.size(); ++i) {
-    if (expectedLines[i] != actualLines[i]) {
-      ADD_FAILURE() << "printed line " << i + 1 << " differs\n expected: " << expectedLines[i]
-                    << "\n   actual: " << actualLines[i];
-      return;
-    }
-  }
-  EXPECT_EQ(expectedLines.size(), actualLines.size()) << "printed lines";
-}
-
 // Counted without the builders: every sheet is 72 lines and every portrait page 71, save the
 // last of the job, which stops after its footer with the reset (70 lines, the last without a
 // line end); the set-up string comes once, at the very start.

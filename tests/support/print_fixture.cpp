@@ -1,5 +1,7 @@
 #include "support/print_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -98,6 +100,19 @@ PrintOutcome RunPrint(const PrintSetUp& print, const std::function<void(ScriptHo
   outcome.elapsedTicks = scriptHost.elapsedTicks;
   outcome.screensAtKeyWait = scriptHost.screensAtKeyWait;
   return outcome;
+}
+
+void ExpectSameStream(const std::string& expected, const std::string& actual) {
+  const std::vector<std::string> expectedLines = PrintedLines(expected);
+  const std::vector<std::string> actualLines = PrintedLines(actual);
+  for (std::size_t i = 0; i < expectedLines.size() && i < actualLines.size(); ++i) {
+    if (expectedLines[i] != actualLines[i]) {
+      ADD_FAILURE() << "printed line " << i + 1 << " differs\n expected: " << expectedLines[i]
+                    << "\n   actual: " << actualLines[i];
+      return;
+    }
+  }
+  EXPECT_EQ(expectedLines.size(), actualLines.size()) << "printed lines";
 }
 
 std::string FirstLines(const std::string& stream, std::size_t count) {

@@ -70,6 +70,10 @@ std::string PortFile(const std::string& outputDevice);
 // Runs the print in the current directory; setUp prepares the script host (keys, failures).
 PrintOutcome RunPrint(const PrintSetUp& print, const std::function<void(ScriptHost&)>& setUp = {});
 
+// Compares two printed streams line by line, naming the first line that differs rather than
+// showing streams of many kilobytes.
+void ExpectSameStream(const std::string& expected, const std::string& actual);
+
 // The first count lines of a printed stream, joined again.
 std::string FirstLines(const std::string& stream, std::size_t count);
 
