@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,8 +43,11 @@ namespace {
 constexpr char kEndOfFileByte = '\x1a';
 
 // What each entry of a directory holds, by name relative to it: a directory, a link's target,
-// or a file's size and a digest of its bytes (read in pieces, so a huge file costs no memory).
+// a file's bytes, or for a file too large to read twice in a quick test its size and the time
+// it was last written.
 using Snapshot = std::map<std::string, std::string>;
+
+constexpr std::uintmax_t kLargeFileBytes = 16 << 20;
 
 Snapshot TakeSnapshot(const TempDirectory& directory) {
   Snapshot snapshot;
@@ -55,19 +59,15 @@ Snapshot TakeSnapshot(const TempDirectory& directory) {
       snapshot[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
       snapshot[name] = "directory";
+    } else if (entry.file_size(ignored) > kLargeFileBytes) {
+      snapshot[name] = "file of " + std::to_string(entry.file_size(ignored)) +
+                       " bytes, written at " +
+                       std::to_string(entry.last_write_time(ignored).time_since_epoch().count());
     } else {
       std::ifstream in(entry.path(), std::ios::binary);
-      std::string piece(1 << 20, '\0');
-      std::size_t digest = 0;
-      std::uintmax_t size = 0;
-      while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
-        const auto got = static_cast<std::size_t>(in.gcount());
-        size += got;
-        digest = digest * 1000003u ^
-                 std::hash<std::string_view>{}(std::string_view(piece).substr(0, got));
-      }
-      snapshot[name] = "file of " + std::to_string(size) + " bytes, digest " +
-                       std::to_string(digest) + (in.is_open() ? "" : ", unreadable");
+      std::ostringstream content;
+      content << in.rdbuf();
+      snapshot[name] = in.is_open() ? "file: " + content.str() : "unreadable file";
     }
   }
   return snapshot;
@@ -407,7 +407,8 @@ TEST(HostileInput, DocumentsNamesAndDirectories) {
     const Snapshot before = TakeSnapshot(directory);
     HostileRun run;
     {
-      const ScopedFileSizeLimit limit(c.fileSizeLimit);
+      std::optional<ScopedFileSizeLimit> limit;
+      if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
       run = RunHostile(directory, c.arguments, Typed("b"), c.setUp);
     }
     ExpectOutcome(run, c.exitStatus, c.code);
@@ -488,14 +489,13 @@ std::string ReadToEnd(int descriptor) {
   }
 }
 
-// The keys that choose COM1: in the options dialogue and begin the print: COM1: paces every
-// body line on the clock, which gives the test a moment inside the print.
+// The keys that choose COM1: in the options dialogue and begin the print: COM1: waits on the
+// clock after every body line, which gives the test its moments inside the print.
 std::vector<ScriptKey> Com1ThenPrint() {
-  std::vector<ScriptKey> keys = Typed("c\r\r3\r\r\r\r\rb");
-  return keys;
+  return Typed("c\r\r3\r\r\r\r\rb");
 }
 
-// Ten pages of fixture lines: more than a small socket buffer holds.
+// Pages of fixture lines, as a document.
 std::string FixtureDocument(int pages) {
   std::string document;
   for (int page = 1; page <= pages; ++page) {
@@ -515,6 +515,7 @@ std::vector<std::vector<std::string>> FixturePages(int pages) {
 }
 
 TEST(HostileInput, PrinterTargetsThatFail) {
+  // More than the small socket buffers below hold.
   constexpr int kPages = 10;
   struct Case {
     const char* name;
@@ -554,7 +555,8 @@ TEST(HostileInput, PrinterTargetsThatFail) {
            const int sendBuffer = 4096;
            ::setsockopt(outputDevice.descriptor, SOL_SOCKET, SO_SNDBUF, &sendBuffer,
                         sizeof sendBuffer);
-           // The port's own second would make six time-outs six seconds of real time.
+           // Real time-outs on a real socket, shortened: the port's own second would make the
+           // six time-outs six seconds.
            outputDevice.writeTimeoutMilliseconds = 100;
          };
          return std::function<std::string()>([listener] {
