@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,40 +208,54 @@ TEST(TurnOverPause, KeyPressedDuringTheWaitAnswersThePrompt) {
   }
 }
 
-TEST(TurnOverPause, SecondSideShowsItsTitleAndProgressUnderThePrompt) {
+// On a serial port every body line is followed by a wait on the clock, which is a moment to look
+// at the screen: the progress of the line before stands there.
+TEST(StatusArea, EachPassShowsItsTitleAndProgressWhereItsSideSays) {
   struct Case {
     PrintSetUp print;
+    int titleRow;
+    std::string title;
+    int progressRow;
     int progressColumn;
     std::string progress;
   };
   const Case cases[] = {
-      {Print("L", "D", 4, kCom1), 24, "pages 2 and 3 line 1 "},
-      {Print("P", "D", 2, kCom2), 25, "Page 2 line 1 "},
+      {Print("L", "D", 8, kCom1), 13, "Printing side one", 13, 24, "pages 1 and 8 line 12 "},
+      {Print("L", "D", 8, kCom1), 16, "Printing side two", 16, 24, "pages 4 and 5 line 65 "},
+      {Print("L", "S", 4, kCom2), 15, "Printing single side", 13, 27, "pages 3 and 4 line 7 "},
+      {Print("L", "D", 1, kCom1), 13, "Printing side one.", 13, 26, "Pages 1 and 2 line 65 "},
+      {Print("P", "S", 3, kCom1), 13, "Printing single side", 13, 27, "page 2 line 9 "},
+      {Print("P", "D", 4, kCom1), 13, "Printing side one", 13, 25, "page 3 line 1 "},
+      {Print("P", "D", 4, kCom2), 16, "Printing side two", 16, 25, "Page 4 line 40 "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.progress);
+    SCOPED_TRACE(c.title + ", " + c.progress);
     TempDirectory directory;
-    // The serial pause after side two's second body line is a moment to look at the screen.
-    VideoMemory sideTwo{};
-    bool seen = false;
+    const int progressEnd = c.progressColumn + static_cast<int>(c.progress.size()) - 1;
+    std::optional<VideoMemory> shown;
     RunPrint(c.print, [&](ScriptHost& host) {
       host.keys.push_back(TurnOverAnswer());
       host.onIdle = [&] {
-        if (!seen && RowText(video, 16, 6, 22) == "Printing side two" &&
-            RowText(video, 16, c.progressColumn, c.progressColumn) != " ") {
-          sideTwo = video;
-          seen = true;
+        if (!shown && RowText(video, c.progressRow, c.progressColumn, progressEnd) == c.progress) {
+          shown = video;
         }
       };
     });
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(kLightGreyOnBlack, AttributeAt(sideTwo, 16, 6));
-    EXPECT_EQ(c.progress, RowText(sideTwo, 16, c.progressColumn,
-                                  c.progressColumn + static_cast<int>(c.progress.size()) - 1));
-    EXPECT_EQ("Any key aborts!", RowText(sideTwo, 16, 52, 66));
-    EXPECT_EQ(kLightGreyOnBlack, AttributeAt(sideTwo, 16, c.progressColumn));
-    EXPECT_EQ("Turn paper over and place back in sheet feeder.", RowText(sideTwo, 14, 6, 52));
-    EXPECT_EQ(kLightCyanOnBlack, AttributeAt(sideTwo, 15, 6));
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(c.title, RowText(*shown, c.titleRow, 6, 5 + static_cast<int>(c.title.size())));
+    EXPECT_EQ("Any key aborts!", RowText(*shown, c.progressRow, 52, 66));
+    EXPECT_EQ(kLightGreyOnBlack, AttributeAt(*shown, c.titleRow, 6));
+    EXPECT_EQ(kLightGreyOnBlack, AttributeAt(*shown, c.progressRow, c.progressColumn));
+    if (c.titleRow == 16) {
+      // The turn-over prompt stays above the second side's progress.
+      EXPECT_EQ("Turn paper over and place back in sheet feeder.", RowText(*shown, 14, 6, 52));
+      EXPECT_EQ(kLightCyanOnBlack, AttributeAt(*shown, 15, 6));
+    } else {
+      for (int row = 13; row <= 16; ++row) {
+        if (row == c.titleRow || row == c.progressRow) continue;
+        EXPECT_EQ(std::string(68, ' '), RowText(*shown, row, 5, 72)) << "row " << row;
+      }
+    }
   }
 }
 
@@ -360,6 +375,33 @@ TEST(PrinterTimeout, SixthTimeoutInASideEndsTheJobThroughTheErrorWindow) {
     EXPECT_FALSE(outcome.documentPrinted);
     EXPECT_EQ(c.bells, outcome.bells);
     // No reset on this way out.
+    ExpectSameStream(FirstLines(FullStream(c.print, outcome.look), c.linesSent), outcome.printed);
+    ExpectPageFilesDeleted(directory);
+  }
+}
+
+// A page file that is gone when its page comes up is an ordinary failure: the error window, and
+// no reset for the printer.
+TEST(PrintFailure, PageFileMissingAtTheSecondSideEndsTheJobWithoutTheReset) {
+  struct Case {
+    PrintSetUp print;
+    std::string removed;
+    std::size_t linesSent;
+  };
+  const Case cases[] = {
+      {Print("P", "D", 2), "2.qpx", 71},
+      {Print("L", "D", 4), "3.qpx", 72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.removed);
+    TempDirectory directory;
+    const PrintOutcome outcome = RunPrint(c.print, [&](ScriptHost& host) {
+      host.keys.push_back(TurnOverAnswer());
+      host.onWaitForKey = [&] { std::filesystem::remove(directory.path() / c.removed); };
+    });
+    EXPECT_EQ(exit_status::kEndedByError, outcome.exitStatus);
+    EXPECT_EQ(ErrorText(failure::kFileNotFound), outcome.errorText);
+    EXPECT_FALSE(outcome.documentPrinted);
     ExpectSameStream(FirstLines(FullStream(c.print, outcome.look), c.linesSent), outcome.printed);
     ExpectPageFilesDeleted(directory);
   }
