@@ -81,6 +81,14 @@ std::size_t FindLineStop(const char* begin, std::size_t length, bool formFeedToo
   return length;
 }
 
+// Length of the run of bytes from 32 up, which show as themselves; most of a document is such
+// runs, and taking them whole keeps reading at the speed of copying.
+std::size_t PlainRun(const char* begin, std::size_t length) {
+  std::size_t run = 0;
+  while (run < length && static_cast<unsigned char>(begin[run]) >= 32) ++run;
+  return run;
+}
+
 }  // namespace
 
 void OpenDocument(const std::string& path) {
@@ -110,8 +118,26 @@ bool ReadDocumentLine(DocumentLine& line) {
                                       reader.filled - reader.position, !line.hasFormFeed);
       if (reader.position == reader.filled) continue;
     }
+    if (!reader.skipLineFeed) {
+      const std::size_t plain =
+          PlainRun(reader.buffer.data() + reader.position,
+                   std::min(reader.filled - reader.position,
+                            static_cast<std::size_t>(kShownColumns) - line.shown.size()));
+      if (plain > 0) {
+        line.shown.append(reader.buffer.data() + reader.position, plain);
+        reader.position += plain;
+        started = true;
+        continue;
+      }
+    }
     const auto character = static_cast<unsigned char>(reader.buffer[reader.position++]);
-    if (character == 0) continue;
+    if (character == 0) {
+      // Runs of code 0 (a file with holes) are passed over whole.
+      while (reader.position < reader.filled && reader.buffer[reader.position] == 0) {
+        ++reader.position;
+      }
+      continue;
+    }
     if (reader.skipLineFeed) {
       reader.skipLineFeed = false;
       if (character == kLineFeed) continue;

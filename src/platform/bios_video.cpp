@@ -16,16 +16,29 @@ void BiosScrollUp(int topRow, int leftColumn, int bottomRow, int rightColumn, in
   if (topRow > bottomRow || leftColumn > rightColumn) return;
   const int height = bottomRow - topRow + 1;
   if (lineCount <= 0 || lineCount > height) lineCount = height;
+  // Whole row spans at a time: pagination scrolls its window once for every line of a document.
+  const auto span = [leftColumn](int row) {
+    return video.bytes.begin() +
+           static_cast<std::ptrdiff_t>(((row - 1) * kScreenColumns + (leftColumn - 1)) * 2);
+  };
+  const std::ptrdiff_t spanBytes = (rightColumn - leftColumn + 1) * 2;
+  bool changed = false;
   for (int row = topRow; row <= bottomRow; ++row) {
+    const auto target = span(row);
     const int source = row + lineCount;
-    for (int column = leftColumn; column <= rightColumn; ++column) {
-      if (source <= bottomRow) {
-        PutCell(row, column, CellCharacter(source, column), CellAttribute(source, column));
-      } else {
-        PutCell(row, column, ' ', fillAttribute);
+    if (source <= bottomRow) {
+      const auto from = span(source);
+      changed = changed || !std::equal(from, from + spanBytes, target);
+      std::copy(from, from + spanBytes, target);
+    } else {
+      for (std::ptrdiff_t offset = 0; offset < spanBytes; offset += 2) {
+        changed = changed || target[offset] != ' ' || target[offset + 1] != fillAttribute;
+        target[offset] = ' ';
+        target[offset + 1] = fillAttribute;
       }
     }
   }
+  if (changed) ++video.generation;
 }
 
 void BiosSetCursorPosition(int row, int column) {
@@ -40,7 +53,9 @@ void BiosSetCursorShape(CursorShape shape) {
   ++video.generation;
 }
 
-CursorShape BiosCursorShape() { return {video.cursorStartLine, video.cursorEndLine}; }
+CursorShape BiosCursorShape() {
+  return {video.cursorStartLine, video.cursorEndLine};
+}
 
 void BiosTeletype(std::uint8_t character) {
   if (character == 7) {
@@ -70,6 +85,8 @@ void BiosTeletype(std::uint8_t character) {
   BiosSetCursorPosition(row, column);
 }
 
-void Bell() { HostBell(); }
+void Bell() {
+  HostBell();
+}
 
 }  // namespace quirtle

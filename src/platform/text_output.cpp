@@ -34,7 +34,9 @@ void PutCharacter(std::uint8_t character) {
 
 }  // namespace
 
-void ResetTextOutput() { textOutput = TextOutput{}; }
+void ResetTextOutput() {
+  textOutput = TextOutput{};
+}
 
 void Locate(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
@@ -60,9 +62,41 @@ void SetColors(int foreground, int background) {
   }
 }
 
+namespace {
+
+// Puts the characters that fit on the rest of the row, up to the first one text output acts on,
+// straight into video memory; returns how many it put. Pagination writes every line of a
+// document through here.
+std::size_t PutRowRun(std::string_view text) {
+  if (textOutput.column > kScreenColumns) return 0;
+  const std::size_t room = static_cast<std::size_t>(kScreenColumns - textOutput.column + 1);
+  std::size_t run = 0;
+  bool changed = false;
+  std::size_t offset =
+      static_cast<std::size_t>((textOutput.row - 1) * kScreenColumns + (textOutput.column - 1)) * 2;
+  for (; run < text.size() && run < room; ++run, offset += 2) {
+    const auto character = static_cast<std::uint8_t>(text[run]);
+    if (character == 7 || character == 9 || character == 10 || character == 13) break;
+    changed = changed || video.bytes[offset] != character ||
+              video.bytes[offset + 1] != textOutput.attribute;
+    video.bytes[offset] = character;
+    video.bytes[offset + 1] = textOutput.attribute;
+  }
+  if (changed) ++video.generation;
+  textOutput.column += static_cast<int>(run);
+  return run;
+}
+
+}  // namespace
+
 void PrintText(std::string_view text) {
-  for (char byte : text) {
-    const auto character = static_cast<std::uint8_t>(byte);
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const std::size_t run = PutRowRun(text.substr(index));
+    if (run > 0) {
+      index += run - 1;
+      continue;
+    }
+    const auto character = static_cast<std::uint8_t>(text[index]);
     switch (character) {
       case 7:
         Bell();
