@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/host.h"
@@ -38,6 +39,7 @@ constexpr int kSpoolerExitMilliseconds = 30000;
 // driver whose poll always answers ready), so waiting on them does not spin.
 constexpr auto kRetryPause = std::chrono::milliseconds(10);
 constexpr char kEndOfFile = 26;
+constexpr std::size_t kHeldBytesLimit = 64 * 1024;
 
 [[noreturn]] void RaiseErrno(int error) {
   throw RuntimeFailure{FailureCodeForErrno(error)};
@@ -413,6 +415,13 @@ void OpenOutputDevice(std::string_view deviceSpecification) {
 void WriteOutputDevice(std::string_view bytes) {
   if (outputDevice.descriptor < 0) throw RuntimeFailure{failure::kBadFileNumber};
   if (const std::int16_t injected = HostInjectedDeviceFailure()) throw RuntimeFailure{injected};
+  if (outputDevice.kind == OutputDeviceKind::kFile && !outputDevice.serialPort) {
+    outputDevice.held += bytes;
+    if (outputDevice.held.size() < kHeldBytesLimit) return;
+    const std::string held = std::exchange(outputDevice.held, {});
+    SendAll(outputDevice, held);
+    return;
+  }
   SendAll(outputDevice, bytes);
 }
 
@@ -421,7 +430,12 @@ void CloseOutputDevice() {
   const OutputDevice closing = outputDevice;
   outputDevice = OutputDevice{};
   std::int16_t failureCode = 0;
-  if (closing.serialPort) {
+  try {
+    SendAll(closing, closing.held);
+  } catch (const RuntimeFailure& failed) {
+    failureCode = failed.code;
+  }
+  if (closing.serialPort && failureCode == 0) {
     try {
       SendAll(closing, std::string_view(&kEndOfFile, 1));
     } catch (const RuntimeFailure& failed) {

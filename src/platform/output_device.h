@@ -30,6 +30,9 @@ struct OutputDevice {
   // A write that makes no progress for this long is a device time-out; set at open to the
   // port's own (1 s for a serial port, 10 s otherwise).
   int writeTimeoutMilliseconds = 10000;
+  // A regular file on a parallel port takes the job in large writes rather than a line at a
+  // time; nothing waits on such a file, so holding the bytes back changes only the cost.
+  std::string held;
 };
 
 extern OutputDevice outputDevice;
@@ -39,7 +42,8 @@ extern OutputDevice outputDevice;
 void OpenOutputDevice(std::string_view deviceSpecification);
 
 // Sends every byte, or raises the failure that stopped it (24 when the device stopped taking
-// bytes within the time-out). What was sent before a failure stays sent.
+// bytes within the time-out). What was sent before a failure stays sent. A regular file on a
+// parallel port may receive the bytes as late as the close.
 void WriteOutputDevice(std::string_view bytes);
 
 // Closes the device if open; a serial port sends the end-of-file byte (26) first, a spooler is
