@@ -375,9 +375,9 @@ void FinishConnection(const OutputDevice& device) {
 
 }  // namespace
 
-void OpenOutputDevice(std::string_view deviceSpecification) {
+void OpenOutputDevice(std::string_view portSetting) {
   CloseOutputDevice();
-  const std::string_view port = deviceSpecification.substr(0, 5);
+  const std::string_view port = portSetting.substr(0, 5);
   if (port != "LPT1:" && port != "LPT2:" && port != "COM1:" && port != "COM2:") {
     throw RuntimeFailure{failure::kBadFileName};
   }

@@ -37,9 +37,9 @@ struct OutputDevice {
 
 extern OutputDevice outputDevice;
 
-// Opens the port named by the first five characters of a device specification ("LPT1:", ...).
+// Opens the port named by the first five characters of a port setting ("LPT1:", ...).
 // Failures are raised with the program's failure codes.
-void OpenOutputDevice(std::string_view deviceSpecification);
+void OpenOutputDevice(std::string_view portSetting);
 
 // Sends every byte, or raises the failure that stopped it (24 when the device stopped taking
 // bytes within the time-out). What was sent before a failure stays sent. A regular file on a

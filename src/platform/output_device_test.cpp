@@ -131,7 +131,7 @@ class OutputDeviceTest : public ::testing::Test {
 
 TEST_F(OutputDeviceTest, DefaultTargetIsTheFileOfThePortRecreatedAtEachOpen) {
   struct Case {
-    std::string specification;
+    std::string port;
     std::string file;
     std::string afterClose;
   };
@@ -146,10 +146,10 @@ TEST_F(OutputDeviceTest, DefaultTargetIsTheFileOfThePortRecreatedAtEachOpen) {
                               "E") +
                           "first line\r\n" + std::string(1, '\0');
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.specification);
+    SCOPED_TRACE(c.port);
     TempDirectory fresh;
     fresh.Write(c.file, "an older and much longer print that must not survive\r\n");
-    ASSERT_EQ(0, FailureOf([&] { OpenOutputDevice(c.specification); }));
+    ASSERT_EQ(0, FailureOf([&] { OpenOutputDevice(c.port); }));
     WriteOutputDevice(job);
     CloseOutputDevice();
     EXPECT_EQ(job + c.afterClose, fresh.Read(c.file));
@@ -260,14 +260,14 @@ TEST_F(OutputDeviceTest, SerialTerminalIsSetUpRawAt9600EightNoneOne) {
 
 TEST_F(OutputDeviceTest, NetworkPrinterReceivesTheExactBytes) {
   struct Case {
-    std::string specification;
+    std::string port;
     std::string afterClose;
   };
   const Case cases[] = {{"LPT1:", ""}, {kCom2, "\x1a"}};
   // Far more than the socket buffers hold, so writes are partial and wait for the reader.
   const std::string job = Pattern(3 << 20);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.specification);
+    SCOPED_TRACE(c.port);
     LocalSocket listener;
     std::string received;
     std::thread printer([&] {
@@ -275,9 +275,9 @@ TEST_F(OutputDeviceTest, NetworkPrinterReceivesTheExactBytes) {
       received = ReadToEnd(connection);
       ::close(connection);
     });
-    SetTarget(c.specification == "LPT1:" ? "QUIRTLE_LPT1" : "QUIRTLE_COM2", listener.Target());
+    SetTarget(c.port == "LPT1:" ? "QUIRTLE_LPT1" : "QUIRTLE_COM2", listener.Target());
     const std::int16_t failed = FailureOf([&] {
-      OpenOutputDevice(c.specification);
+      OpenOutputDevice(c.port);
       WriteOutputDevice(job.substr(0, 1000));
       WriteOutputDevice(job.substr(1000));
       CloseOutputDevice();
