@@ -63,7 +63,7 @@ class ScopedEnvironment {
 // The script key that answers a turn-over prompt with x; no abort test ever sees it.
 ScriptKey TurnOverAnswer(std::int16_t code = 'x');
 
-// The file in the current directory that receives what the port named by the specification
+// The file in the current directory that receives what the port of the settings
 // sends.
 std::string PortFile(const std::string& outputDevice);
 
