@@ -56,6 +56,38 @@ TEST_F(MainScreenEndToEnd, ShowsTheMainScreenAndQuitsWithATidyTerminal) {
   EXPECT_EQ((std::vector<std::string>{"letter.txt"}), directory_.Entries());
 }
 
+TEST_F(MainScreenEndToEnd, EditingKeysOfTheTerminalReachTheFieldEditor) {
+  TmuxSession session(Options({"letter.txt"}));
+  ASSERT_TRUE(session.WaitForText(kMenuText)) << session.Capture();
+  session.SendKeys({"c"});
+  ASSERT_TRUE(session.WaitForText("Please select a graphics border")) << session.Capture();
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ((std::pair<int, int>{16, 69}), session.CursorRowColumn());
+  // Delete is an escape sequence; Esc alone ends each of the six fields after the border.
+  session.SendKeys({"DC", "DC", "DC", "2", "0", "1", "Enter"});
+  ASSERT_TRUE(session.WaitForText("Orientation:")) << session.Capture();
+  for (int field = 0; field < 6; ++field) session.SendKeys({"Escape"});
+  // Back at the menu, the cursor is hidden again.
+  ASSERT_TRUE(session.WaitUntil([&session](const std::string&) {
+    return !session.CursorVisible();
+  })) << session.Capture();
+  const std::string panelRow = session.Lines().at(4);
+  EXPECT_NE(std::string::npos, panelRow.find("201 \u2554")) << panelRow;
+  session.SendKeys({"q"});
+  EXPECT_EQ(0, session.WaitForExit());
+}
+
+TEST_F(MainScreenEndToEnd, WithoutUnicodeTheScreenUsesAsciiStandIns) {
+  TmuxOptions options = Options({"letter.txt"});
+  options.locale = "C";
+  TmuxSession session(options);
+  ASSERT_TRUE(session.WaitForText(kMenuText)) << session.Capture();
+  EXPECT_EQ(std::string(80, '#'), session.Lines().at(0));
+  EXPECT_EQ("#### LETTER.TXT", session.Lines().at(9).substr(0, 15));
+  session.SendKeys({"q"});
+  EXPECT_EQ(0, session.WaitForExit());
+}
+
 TEST_F(MainScreenEndToEnd, MissingDocumentIsRefusedOnStandardError) {
   TmuxOptions options = Options({"absent.txt"});
   options.stderrToFile = true;

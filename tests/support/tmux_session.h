@@ -48,7 +48,8 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   // Keys by tmux's names: "q", "Enter", "Escape", "F1", "S-F1", "C-Home", "BSpace", "Tab",
-  // "BTab", "Up", "DC", "IC", "PPage", "NPage", "C-c".
+  // "BTab", "Up", "DC", "IC", "PPage", "NPage", "C-c". tmux sends nothing for "C-BSpace":
+  // send the byte 8 with SendBytes for Ctrl-Backspace (the pane's erase character is 127).
   void SendKeys(const std::vector<std::string>& keyNames);
   // Text typed as it stands, every byte a key.
   void SendText(const std::string& text);
