@@ -151,6 +151,8 @@ void CheckTermination() {
   throw TerminationRequest{terminationSignal};
 }
 
+// Without a terminal there is nothing to show the program on and no keys to read; nothing has
+// been opened or created yet, so the program ends here, plainly and with a failing status.
 [[noreturn]] void RefuseToStart(const char* reason) {
   std::fprintf(stderr, "quirtle: %s\n", reason);
   std::exit(exit_status::kEndedByError);
