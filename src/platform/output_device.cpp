@@ -341,7 +341,12 @@ void SendAll(const OutputDevice& device, std::string_view bytes) {
       refusedAfterReady = false;
       continue;
     }
-    if (written < 0 && errno == EINTR) continue;
+    // A signal cuts a write or a wait short; a request to end the program must not wait for
+    // a printer that has stopped taking bytes.
+    if (written < 0 && errno == EINTR) {
+      HostPresent();
+      continue;
+    }
     if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) RaiseErrno(errno);
     if (refusedAfterReady) std::this_thread::sleep_for(kRetryPause);
     const int left = MillisecondsUntil(deadline);
@@ -349,6 +354,7 @@ void SendAll(const OutputDevice& device, std::string_view bytes) {
     pollfd writable{device.descriptor, POLLOUT, 0};
     const int ready = ::poll(&writable, 1, left);
     if (ready < 0 && errno != EINTR) RaiseErrno(errno);
+    if (ready < 0) HostPresent();
     // An error or hang-up shows up in the next write's errno.
     refusedAfterReady = ready > 0;
   }
