@@ -35,6 +35,8 @@
 #include "settings/print_settings.h"
 #include "shell/entry.h"
 #include "support/expected_print.h"
+#include "support/local_socket.h"
+#include "support/print_fixture.h"
 #include "support/script_run.h"
 
 namespace quirtle::testing {
@@ -246,28 +248,6 @@ void ExpectPortraitShape(const std::string& printed, int minimumPages) {
   }
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (previous_) {
-      ::setenv(name_, previous_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
-
 // The largest file the process may write, for the life of the object; the signal is ignored
 // so the write fails instead of ending the process.
 class ScopedFileSizeLimit {
@@ -452,32 +432,6 @@ TEST(HostileInput, UnreadableDocumentShowsPermissionDenied) {
   ExpectDirectoryKept(directory, before, {}, {});
 }
 
-// A TCP socket on 127.0.0.1 at a port of the system's choosing, listening unless told not to.
-struct Listener {
-  int descriptor = -1;
-  int port = 0;
-
-  explicit Listener(bool listening = true, int receiveBuffer = 0) {
-    descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (receiveBuffer > 0) {
-      ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    if (listening) ::listen(descriptor, 1);
-  }
-  ~Listener() { ::close(descriptor); }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-
-  std::string Target() const { return "tcp:127.0.0.1:" + std::to_string(port); }
-};
-
 std::string ReadToEnd(int descriptor) {
   std::string received;
   char buffer[65536];
@@ -520,7 +474,7 @@ TEST(HostileInput, PrinterTargetsThatFail) {
   struct Case {
     const char* name;
     // Sets the port's target and returns what the printer received once the run is over.
-    std::function<std::function<std::string()>(std::optional<ScopedVariable>&,
+    std::function<std::function<std::string()>(std::optional<ScopedEnvironment>&,
                                                std::function<void()>&)>
         attach;
     std::vector<ScriptKey> keys;
@@ -533,22 +487,22 @@ TEST(HostileInput, PrinterTargetsThatFail) {
   };
   const Case cases[] = {
       {"a target in a directory that does not exist",
-       [](std::optional<ScopedVariable>& variable, std::function<void()>&) {
+       [](std::optional<ScopedEnvironment>& variable, std::function<void()>&) {
          variable.emplace("QUIRTLE_LPT1", "missing/out.pcl");
          return std::function<std::string()>([] { return std::string(); });
        },
        Typed("b"), failure::kPathNotFound, false, 1},
       {"a network printer that refuses the connection",
-       [](std::optional<ScopedVariable>& variable, std::function<void()>&) {
-         auto closed = std::make_shared<Listener>(false);
+       [](std::optional<ScopedEnvironment>& variable, std::function<void()>&) {
+         auto closed = std::make_shared<LocalSocket>(false);
          variable.emplace("QUIRTLE_LPT1", closed->Target());
          return std::function<std::string()>([closed] { return std::string(); });
        },
        Typed("b"), failure::kDeviceUnavailable, false, 1},
       {"a network printer that stops reading",
-       [](std::optional<ScopedVariable>& variable, std::function<void()>& inPrint) {
+       [](std::optional<ScopedEnvironment>& variable, std::function<void()>& inPrint) {
          // Small buffers on both ends, so the print fills them within its first pages.
-         auto listener = std::make_shared<Listener>(true, 4096);
+         auto listener = std::make_shared<LocalSocket>(true, 4096);
          variable.emplace("QUIRTLE_COM1", listener->Target());
          inPrint = [] {
            if (outputDevice.descriptor < 0 || outputDevice.writeTimeoutMilliseconds == 100) return;
@@ -560,7 +514,7 @@ TEST(HostileInput, PrinterTargetsThatFail) {
            outputDevice.writeTimeoutMilliseconds = 100;
          };
          return std::function<std::string()>([listener] {
-           const int connection = ::accept4(listener->descriptor, nullptr, nullptr, SOCK_CLOEXEC);
+           const int connection = listener->Accept();
            if (connection < 0) return std::string();
            std::string received = ReadToEnd(connection);
            ::close(connection);
@@ -569,8 +523,8 @@ TEST(HostileInput, PrinterTargetsThatFail) {
        },
        Com1ThenPrint(), failure::kDeviceTimeout, true, 2},
       {"a network printer that hangs up mid-print",
-       [](std::optional<ScopedVariable>& variable, std::function<void()>& inPrint) {
-         auto listener = std::make_shared<Listener>();
+       [](std::optional<ScopedEnvironment>& variable, std::function<void()>& inPrint) {
+         auto listener = std::make_shared<LocalSocket>();
          auto received = std::make_shared<std::string>();
          variable.emplace("QUIRTLE_COM1", listener->Target());
          auto hungUp = std::make_shared<bool>(false);
@@ -578,7 +532,7 @@ TEST(HostileInput, PrinterTargetsThatFail) {
            if (outputDevice.descriptor < 0 || *hungUp) return;
            *hungUp = true;
            // The printer takes what has come so far and goes away, leaving the rest unread.
-           const int connection = ::accept4(listener->descriptor, nullptr, nullptr, SOCK_CLOEXEC);
+           const int connection = listener->Accept();
            char buffer[100];
            const ssize_t got = ::read(connection, buffer, sizeof buffer);
            if (got > 0) received->assign(buffer, static_cast<std::size_t>(got));
@@ -595,7 +549,7 @@ TEST(HostileInput, PrinterTargetsThatFail) {
     TempDirectory directory;
     directory.Write("doc.txt", FixtureDocument(kPages));
     const Snapshot before = TakeSnapshot(directory);
-    std::optional<ScopedVariable> target;
+    std::optional<ScopedEnvironment> target;
     std::function<void()> inPrint;
     const std::function<std::string()> received = c.attach(target, inPrint);
     const HostileRun run = RunHostile(directory, {"doc.txt"}, c.keys, [&](ScriptHost& host) {

@@ -21,6 +21,7 @@
 
 #include "platform/failure.h"
 #include "platform/script_host.h"
+#include "support/local_socket.h"
 #include "support/script_run.h"
 
 namespace quirtle::testing {
@@ -58,33 +59,6 @@ std::string ReadToEnd(int descriptor) {
     received.append(buffer, static_cast<std::size_t>(got));
   }
 }
-
-// A TCP socket on 127.0.0.1 at a port of the system's choosing; listening unless told not to.
-struct LocalSocket {
-  int descriptor = -1;
-  int port = 0;
-
-  explicit LocalSocket(bool listening = true, int receiveBuffer = 0) {
-    descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (receiveBuffer > 0) {
-      ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    if (listening) ::listen(descriptor, 1);
-  }
-  ~LocalSocket() { ::close(descriptor); }
-  LocalSocket(const LocalSocket&) = delete;
-  LocalSocket& operator=(const LocalSocket&) = delete;
-
-  std::string Target() const { return "tcp:127.0.0.1:" + std::to_string(port); }
-  int Accept() const { return ::accept4(descriptor, nullptr, nullptr, SOCK_CLOEXEC); }
-};
 
 // Each test starts with every port at its default target and no injected failures, and leaves
 // the environment and the device as it found them.
