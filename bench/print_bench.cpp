@@ -41,8 +41,8 @@ void Append(std::vector<ScriptKey>& keys, const std::vector<ScriptKey>& more) {
 // The keys that choose a pass in the options dialogue and begin the print.
 std::vector<ScriptKey> KeysFor(Pass pass) {
   const bool landscape = pass == Pass::kTwoUp || pass == Pass::kOneSheet || pass == Pass::kPamphlet;
-  const bool twoSided = pass == Pass::kPortraitDouble || pass == Pass::kOneSheet ||
-                        pass == Pass::kPamphlet;
+  const bool twoSided =
+      pass == Pass::kPortraitDouble || pass == Pass::kOneSheet || pass == Pass::kPamphlet;
   std::vector<ScriptKey> keys{{'c'}};
   Append(keys, Typed("201\r"));
   Append(keys, Typed(landscape ? "l\r" : "p\r"));
@@ -64,8 +64,8 @@ void PrintPass(benchmark::State& state, Pass pass) {
   const std::vector<ScriptKey> keys = KeysFor(pass);
   std::size_t printerBytes = 0;
   for (auto _ : state) {
-    const RunResult result =
-        RunScript({"manual.txt"}, keys, [](quirtle::ScriptHost& host) { host.recordScreens = false; });
+    const RunResult result = RunScript(
+        {"manual.txt"}, keys, [](quirtle::ScriptHost& host) { host.recordScreens = false; });
     if (result.exitStatus != 0) state.SkipWithError("the print did not end normally");
     printerBytes = directory.Read("lpt1.pcl").size();
   }
@@ -76,11 +76,21 @@ void PrintPass(benchmark::State& state, Pass pass) {
   state.counters["printer_bytes"] = static_cast<double>(printerBytes);
 }
 
-void PortraitSingle(benchmark::State& state) { PrintPass(state, Pass::kPortraitSingle); }
-void PortraitDouble(benchmark::State& state) { PrintPass(state, Pass::kPortraitDouble); }
-void TwoUp(benchmark::State& state) { PrintPass(state, Pass::kTwoUp); }
-void OneSheet(benchmark::State& state) { PrintPass(state, Pass::kOneSheet); }
-void Pamphlet(benchmark::State& state) { PrintPass(state, Pass::kPamphlet); }
+void PortraitSingle(benchmark::State& state) {
+  PrintPass(state, Pass::kPortraitSingle);
+}
+void PortraitDouble(benchmark::State& state) {
+  PrintPass(state, Pass::kPortraitDouble);
+}
+void TwoUp(benchmark::State& state) {
+  PrintPass(state, Pass::kTwoUp);
+}
+void OneSheet(benchmark::State& state) {
+  PrintPass(state, Pass::kOneSheet);
+}
+void Pamphlet(benchmark::State& state) {
+  PrintPass(state, Pass::kPamphlet);
+}
 
 BENCHMARK(PortraitSingle)->Arg(660)->Arg(6600)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(PortraitDouble)->Arg(660)->Arg(6600)->Arg(32767)->Unit(benchmark::kMillisecond);
@@ -93,8 +103,8 @@ BENCHMARK(Pamphlet)->Arg(660)->Arg(6600)->Arg(32767)->Unit(benchmark::kMilliseco
 long PeakResidentBytes(const std::string& documentName, const std::vector<ScriptKey>& keys) {
   const pid_t child = ::fork();
   if (child == 0) {
-    const RunResult result =
-        RunScript({documentName}, keys, [](quirtle::ScriptHost& host) { host.recordScreens = false; });
+    const RunResult result = RunScript(
+        {documentName}, keys, [](quirtle::ScriptHost& host) { host.recordScreens = false; });
     ::_exit(result.exitStatus);
   }
   int status = 0;
@@ -152,7 +162,8 @@ void TerminalBytesPagination32767(benchmark::State& state) {
       const ssize_t got = ::read(master, buffer, sizeof buffer);
       if (got <= 0) break;
       terminalBytes += static_cast<std::size_t>(got);
-      if (!begun && std::string_view(buffer, static_cast<std::size_t>(got)).find("egin print") != std::string_view::npos) {
+      if (!begun && std::string_view(buffer, static_cast<std::size_t>(got)).find("egin print") !=
+                        std::string_view::npos) {
         begun = true;
         (void)!::write(master, "b", 1);
       }

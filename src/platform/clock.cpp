@@ -4,8 +4,12 @@
 
 namespace quirtle {
 
-std::uint32_t ClockTicks() { return HostTicks(); }
+std::uint32_t ClockTicks() {
+  return HostTicks();
+}
 
-void ClockIdle() { HostIdle(); }
+void ClockIdle() {
+  HostIdle();
+}
 
 }  // namespace quirtle

@@ -25,9 +25,9 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     return false;
   }
   if (name.empty()) return false;
-  const bool same = pattern.front() == '?' ||
-                    std::tolower(static_cast<unsigned char>(pattern.front())) ==
-                        std::tolower(static_cast<unsigned char>(name.front()));
+  const bool same =
+      pattern.front() == '?' || std::tolower(static_cast<unsigned char>(pattern.front())) ==
+                                    std::tolower(static_cast<unsigned char>(name.front()));
   return same && MatchesWildcard(pattern.substr(1), name.substr(1));
 }
 

@@ -36,7 +36,8 @@ struct RuntimeFailure {
   std::int16_t code;
 };
 
-// Thrown to leave the program; caught in the program's entry so a whole run can be driven in-process.
+// Thrown to leave the program; caught in the program's entry so a whole run can be driven
+// in-process.
 struct ProgramExit {
   int status;
 };

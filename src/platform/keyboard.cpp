@@ -7,7 +7,9 @@ namespace quirtle {
 KeyboardBuffer keyboard;
 
 namespace {
-int Next(int index) { return (index + 1) % (kKeyboardBufferKeys + 1); }
+int Next(int index) {
+  return (index + 1) % (kKeyboardBufferKeys + 1);
+}
 
 std::int16_t Take() {
   std::int16_t key = keyboard.ring[keyboard.head];
@@ -16,7 +18,9 @@ std::int16_t Take() {
 }
 }  // namespace
 
-void ResetKeyboard() { keyboard = KeyboardBuffer{}; }
+void ResetKeyboard() {
+  keyboard = KeyboardBuffer{};
+}
 
 bool StoreKey(std::int16_t keyCode) {
   if (Next(keyboard.tail) == keyboard.head) {

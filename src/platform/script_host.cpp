@@ -10,13 +10,15 @@ ScriptHost scriptHost;
 
 namespace {
 
-std::uint64_t AbsoluteTick() { return scriptHost.startTick + scriptHost.elapsedTicks; }
+std::uint64_t AbsoluteTick() {
+  return scriptHost.startTick + scriptHost.elapsedTicks;
+}
 
 void DeliverDueKeys() {
   while (!scriptHost.keys.empty()) {
     const ScriptKey& next = scriptHost.keys.front();
-    const bool due = next.atTick <= scriptHost.elapsedTicks &&
-                     next.afterPolls <= scriptHost.keyboardPolls;
+    const bool due =
+        next.atTick <= scriptHost.elapsedTicks && next.afterPolls <= scriptHost.keyboardPolls;
     if (!due || KeysWaiting() == kKeyboardBufferKeys) return;
     StoreKey(next.code);
     scriptHost.keys.pop_front();
@@ -25,9 +27,13 @@ void DeliverDueKeys() {
 
 }  // namespace
 
-void ResetScriptHost() { scriptHost = ScriptHost{}; }
+void ResetScriptHost() {
+  scriptHost = ScriptHost{};
+}
 
-std::uint64_t ScriptElapsedTicks() { return scriptHost.elapsedTicks; }
+std::uint64_t ScriptElapsedTicks() {
+  return scriptHost.elapsedTicks;
+}
 
 void HostStart() {}
 void HostStop() {}
@@ -50,7 +56,9 @@ void HostWaitForKey() {
   DeliverDueKeys();
 }
 
-std::uint32_t HostTicks() { return static_cast<std::uint32_t>(AbsoluteTick() % kTicksPerDay); }
+std::uint32_t HostTicks() {
+  return static_cast<std::uint32_t>(AbsoluteTick() % kTicksPerDay);
+}
 
 void HostIdle() {
   if (scriptHost.onIdle) scriptHost.onIdle();
@@ -58,7 +66,9 @@ void HostIdle() {
   DeliverDueKeys();
 }
 
-void HostBell() { ++scriptHost.bells; }
+void HostBell() {
+  ++scriptHost.bells;
+}
 
 std::int16_t HostInjectedDeviceFailure() {
   if (scriptHost.deviceFailures.empty()) return 0;

@@ -6,7 +6,9 @@ VideoMemory video;
 
 namespace {
 std::size_t CellOffset(int row, int column) {
-  return (static_cast<std::size_t>(row - 1) * kScreenColumns + static_cast<std::size_t>(column - 1)) * 2;
+  return (static_cast<std::size_t>(row - 1) * kScreenColumns +
+          static_cast<std::size_t>(column - 1)) *
+         2;
 }
 bool OnScreen(int row, int column) {
   return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
@@ -48,7 +50,9 @@ std::uint8_t PeekVideoByte(std::size_t offset) {
   return offset < kVideoBytes ? video.bytes[offset] : std::uint8_t{0};
 }
 
-bool IsMonochromeAdapter() { return (video.equipmentWord & 0x30) == 0x30; }
+bool IsMonochromeAdapter() {
+  return (video.equipmentWord & 0x30) == 0x30;
+}
 
 bool CursorShown() {
   if (video.cursorStartLine & kCursorHiddenBit) return false;

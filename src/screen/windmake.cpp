@@ -25,10 +25,11 @@ constexpr FrameCharacters kFrameStyles[] = {
 void DrawFrame(const WindowRectangle& frame, const FrameCharacters& style, int attribute,
                std::string_view title) {
   const std::size_t width = static_cast<std::size_t>(frame.lastColumn - frame.firstColumn + 1);
-  const std::string top = TopLineWithTitle(
-      style.topLeft + std::string(width, style.topBar) + style.topRight, title);
+  const std::string top =
+      TopLineWithTitle(style.topLeft + std::string(width, style.topBar) + style.topRight, title);
   const std::string middle = style.side + std::string(width, ' ') + style.side;
-  const std::string bottom = style.bottomLeft + std::string(width, style.bottomBar) + style.bottomRight;
+  const std::string bottom =
+      style.bottomLeft + std::string(width, style.bottomBar) + style.bottomRight;
   FastWrite(top, frame.firstRow - 1, frame.firstColumn - 1, attribute);
   for (int row = frame.firstRow; row <= frame.lastRow; ++row) {
     FastWrite(middle, row, frame.firstColumn - 1, attribute);
@@ -49,7 +50,8 @@ std::string ShownCharacters(int row, int firstColumn, int lastColumn) {
 std::string TopLineWithTitle(std::string topLine, std::string_view title) {
   const std::size_t length = topLine.size();
   if (title.empty() || title.size() + 5 > length) return topLine;
-  const double centre = static_cast<double>(length) / 2.0 - static_cast<double>(title.size() + 1) / 2.0;
+  const double centre =
+      static_cast<double>(length) / 2.0 - static_cast<double>(title.size() + 1) / 2.0;
   // nearbyint rounds a half to the even neighbour in the default rounding mode.
   const auto position = static_cast<std::size_t>(std::nearbyint(centre));
   const std::string bracketed = "[" + std::string(title) + "]";
@@ -58,7 +60,8 @@ std::string TopLineWithTitle(std::string topLine, std::string_view title) {
 }
 
 std::vector<WindowRectangle> WindowFrames(const WindowArguments& window) {
-  const WindowRectangle full{window.firstColumn, window.lastColumn, window.firstRow, window.lastRow};
+  const WindowRectangle full{window.firstColumn, window.lastColumn, window.firstRow,
+                             window.lastRow};
   if (window.explode == 0) return {full};
   const int halfColumns = (window.lastColumn - window.firstColumn) / 2;
   const int halfRows = (window.lastRow - window.firstRow) / 2;
@@ -109,7 +112,8 @@ void FastWrite(std::string_view text, int row, int column, int attribute) {
   if (text.empty()) return;
   // The adapter test picks the text segment; this machine's one page stands for both.
   std::size_t offset = (static_cast<std::size_t>(row - 1) * video.biosColumns +
-                        static_cast<std::size_t>(column - 1)) * 2;
+                        static_cast<std::size_t>(column - 1)) *
+                       2;
   for (char character : text) {
     PokeVideoByte(offset, static_cast<std::uint8_t>(character));
     PokeVideoByte(offset + 1, static_cast<std::uint8_t>(attribute & 0xFF));

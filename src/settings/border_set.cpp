@@ -29,8 +29,10 @@ BorderCharacters CharactersFor(int glyph) {
   }
 }
 
-std::string FrameLine(unsigned char left, unsigned char edge, unsigned char right, std::size_t width) {
-  return static_cast<char>(left) + std::string(width, static_cast<char>(edge)) + static_cast<char>(right);
+std::string FrameLine(unsigned char left, unsigned char edge, unsigned char right,
+                      std::size_t width) {
+  return static_cast<char>(left) + std::string(width, static_cast<char>(edge)) +
+         static_cast<char>(right);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ constexpr int kValueForeground = 10;
 constexpr int kPanelBackground = 1;
 }  // namespace
 
-void SetDefaultSettings() { printSettings = PrintSettings{}; }
+void SetDefaultSettings() {
+  printSettings = PrintSettings{};
+}
 
 std::string BorderPanelText(std::int16_t borderGlyph) {
   return ScreenNumber(borderGlyph) + static_cast<char>(borderGlyph & 0xFF);

@@ -1,6 +1,7 @@
 #include "shell/entry.h"
 
 #include "pages/pagination.h"
+#include "pages/printer_strings.h"
 #include "platform/dos_files.h"
 #include "platform/failure.h"
 #include "platform/host.h"
@@ -8,7 +9,6 @@
 #include "platform/text_output.h"
 #include "platform/video_memory.h"
 #include "printing/printer_channel.h"
-#include "pages/printer_strings.h"
 #include "settings/border_set.h"
 #include "settings/print_settings.h"
 #include "shell/error_handler.h"

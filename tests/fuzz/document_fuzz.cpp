@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<quirtle::ScriptKey> keys;
   if (layout & 1) {
     // Options: border, orientation, port, sides, numbers, heading, footer.
-    for (const std::string& field : {std::string("201"), std::string((layout & 2) ? "l" : "p"),
-                                     std::string(""), std::string((layout & 4) ? "d" : "s"),
-                                     std::string((layout & 8) ? "y" : "n"), std::string("Head"),
-                                     std::string("Foot")}) {
+    for (const std::string& field :
+         {std::string("201"), std::string((layout & 2) ? "l" : "p"), std::string(""),
+          std::string((layout & 4) ? "d" : "s"), std::string((layout & 8) ? "y" : "n"),
+          std::string("Head"), std::string("Foot")}) {
       if (keys.empty()) keys.push_back({'c'});
       for (const quirtle::ScriptKey& k : Typed(field)) keys.push_back(k);
       keys.push_back({key::kEnter});
@@ -39,9 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keys.push_back({'b'});
   // Answers a turn-over prompt, if there is one; never seen by the abort test.
   keys.push_back({'x', 0, 1L << 40});
-  const RunResult result = RunScript({"doc.txt"}, keys, [](quirtle::ScriptHost& host) {
-    host.recordScreens = false;
-  });
+  const RunResult result =
+      RunScript({"doc.txt"}, keys, [](quirtle::ScriptHost& host) { host.recordScreens = false; });
   if (result.exitStatus != 0 && result.exitStatus != 1) std::abort();
   for (const std::string& name : directory.Entries()) {
     if (name.size() > 4 && name.substr(name.size() - 4) == ".qpx") std::abort();

@@ -36,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                             : static_cast<int>(data[i + 1]));
     if (code != 0) keys.push_back({code});
   }
-  const testing::RunResult result = testing::RunScript({"doc.txt"}, keys, [](ScriptHost& host) {
-    host.recordScreens = false;
-  });
+  const testing::RunResult result =
+      testing::RunScript({"doc.txt"}, keys, [](ScriptHost& host) { host.recordScreens = false; });
   (void)result;
   static const std::set<int> kBorders{36,  42,  64,  128, 157, 159, 176, 177,
                                       178, 201, 213, 214, 219, 232, 233, 255};
