@@ -1,7 +1,11 @@
 // The real program printing in a terminal: settings chosen through the options dialogue with
 // real key presses, every layout printed to a file that stands in for the printer, the abort key
 // and the turn-over answer, and termination signals while the job is running.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -522,6 +526,56 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
           << printed.size() << " bytes printed";
     }
   }
+}
+
+// A printer that takes nothing more: the program waits on its port, and a signal must still end
+// it at once rather than after the port's time-out.
+TEST_F(PrintEndToEnd, TerminationWhileThePrinterTakesNothingTidiesUp) {
+  const std::filesystem::path fifo = root_.path() / "printer.fifo";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  // Opened and never read until the program has gone, so the pipe fills and stays full.
+  const int printer = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(printer, 0);
+  PrintRun run(root_, "stalled", FixtureDocument(20), {{"QUIRTLE_LPT1", fifo.string()}});
+  TmuxSession& session = run.session();
+  ASSERT_TRUE(session.WaitForText(kMenuText)) << session.Capture();
+  session.SendKeys({"b"});
+  const auto queued = [printer] {
+    int bytes = 0;
+    return ::ioctl(printer, FIONREAD, &bytes) == 0 ? bytes : 0;
+  };
+  // Full, give or take one of the pipe's pages, and then no longer growing.
+  const int capacity = ::fcntl(printer, F_GETPIPE_SZ);
+  int previous = -1;
+  ASSERT_TRUE(session.WaitUntil([&](const std::string&) {
+    const int now = queued();
+    const bool stalled = now >= capacity - 4096 && now == previous;
+    previous = now;
+    return stalled;
+  })) << queued()
+      << " of " << capacity << " bytes queued\n"
+      << session.Capture();
+  ASSERT_FALSE(session.Exited());
+  const auto signalled = std::chrono::steady_clock::now();
+  session.Signal(SIGTERM);
+  EXPECT_EQ(128 + SIGTERM, session.WaitForExit());
+  // Well inside the 10 seconds after which the port would count as timed out.
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+  ExpectTerminalRestored(session);
+  EXPECT_EQ(std::vector<std::string>{}, PageFilesIn(run.directory()));
+
+  std::string received;
+  char buffer[4096];
+  for (ssize_t count; (count = ::read(printer, buffer, sizeof buffer)) > 0;) {
+    received.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(printer);
+  std::vector<int> pages;
+  for (int page = 1; page <= 20; ++page) pages.push_back(page);
+  const std::string full =
+      ExpectedPortraitRun(LookFor(255, "P", "", "", false, 20), pages, true, true);
+  EXPECT_TRUE(full.starts_with(received)) << received.size() << " bytes received";
+  EXPECT_EQ(std::string::npos, received.find(kResetString));
 }
 
 }  // namespace
