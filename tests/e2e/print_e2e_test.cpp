@@ -164,18 +164,22 @@ void ChooseOptions(TmuxSession& session, const Choices& choices) {
                 Typing(choices.numbers), Typing(choices.header), Typing(choices.footer)});
 }
 
-// What the program builds for these settings, and the document's pages, as the expected-print
+// What the program builds for these choices, and the document's pages, as the expected-print
 // builders take them.
-PrintLook LookFor(std::int16_t borderGlyph, const std::string& orientation,
-                  const std::string& header, const std::string& footer, bool pageNumbers,
-                  int documentPages) {
+PrintLook LookFor(const Choices& choices, int documentPages) {
   printSettings = PrintSettings{};
-  printSettings.borderGlyph = borderGlyph;
-  printSettings.orientation = orientation;
+  printSettings.borderGlyph = static_cast<std::int16_t>(std::stoi(choices.border));
+  printSettings.orientation = choices.orientation == "l" || choices.orientation == "L" ? "L" : "P";
   BuildBorderSet();
   BuildPrinterStrings();
-  return PrintLook{borderSet.top, borderSet.side, borderSet.bottom, printerStrings.setupString,
-                   header,        footer,         pageNumbers,      documentPages};
+  return PrintLook{borderSet.top,
+                   borderSet.side,
+                   borderSet.bottom,
+                   printerStrings.setupString,
+                   choices.header,
+                   choices.footer,
+                   choices.numbers == "y" || choices.numbers == "Y",
+                   documentPages};
 }
 
 std::vector<std::string> PageFilesIn(const std::filesystem::path& directory) {
@@ -314,40 +318,42 @@ class PrintEndToEnd : public ::testing::Test {
   TempDirectory root_;
 };
 
-TEST_F(PrintEndToEnd, EveryLayoutPrintsThroughRealKeys) {
+TEST_F(PrintEndToEnd, EveryLayoutAndTheTurnOverAnswersThroughRealKeys) {
   struct Case {
     const char* name;
     int documentPages;
     // Empty for the defaults, which are printed with B alone.
     std::optional<Choices> choices;
-    std::int16_t borderGlyph;
-    bool pageNumbers;
     // The key that answers the turn-over prompt, empty when the layout has none.
     std::string turnOverKey;
     std::string (*expected)(const PrintLook& look);
-    // A path for QUIRTLE_LPT1, relative to the run's directory; lpt1.pcl when empty.
+    // A path for QUIRTLE_LPT1, relative to the run's directory; the port's own file when empty.
     std::string printerPath = {};
   };
   const Case cases[] = {
-      {"portrait-single", 3, std::nullopt, 255, false, "",
+      {"portrait-single", 3, std::nullopt, "",
        [](const PrintLook& look) {
          return ExpectedPortraitRun(look, {1, 2, 3}, true, true);
        }},
       {"portrait-double", 3,
-       Choices{"201", "p", "1", "d", "y", "Quirtle Handbook", "Chapter 1 (draft)"}, 201, true,
-       "Enter", [](const PrintLook& look) { return ExpectedPortraitDouble(look, 4); }},
-      {"landscape-two-up", 3, Choices{"178", "l", "1", "s", "y", "", "Printed by e2e"}, 178, true,
-       "", [](const PrintLook& look) { return ExpectedTwoUp(look, 4); }},
-      {"landscape-one-page", 1, Choices{"36", "L", "1", "D", "Y", "One page", ""}, 36, true, "",
+       Choices{"201", "p", "1", "d", "y", "Quirtle Handbook", "Chapter 1 (draft)"}, "Enter",
+       [](const PrintLook& look) { return ExpectedPortraitDouble(look, 4); }},
+      {"landscape-two-up", 3, Choices{"178", "l", "1", "s", "y", "", "Printed by e2e"}, "",
+       [](const PrintLook& look) { return ExpectedTwoUp(look, 4); }},
+      {"landscape-one-page", 1, Choices{"36", "L", "1", "D", "Y", "One page", ""}, "",
        [](const PrintLook& look) {
          return ExpectedLandscapeRun(look, {{1, 2}}, true, true);
        }},
-      {"landscape-two-pages", 2, Choices{"214", "l", "1", "d", "n", "Two pages", "Footer"}, 214,
-       false, "", [](const PrintLook& look) { return ExpectedTwoUp(look, 2); }},
+      {"landscape-two-pages", 2, Choices{"214", "l", "1", "d", "n", "Two pages", "Footer"}, "",
+       [](const PrintLook& look) { return ExpectedTwoUp(look, 2); }},
       {"pamphlet", 5,
-       Choices{"219", "l", "1", "d", "y", "Booklet: 8 pages", "Fold here ~ staple there"}, 219,
-       true, "x", [](const PrintLook& look) { return ExpectedPamphlet(look, 8); },
-       "printer/booklet.prn"},
+       Choices{"219", "l", "1", "d", "y", "Booklet: 8 pages", "Fold here ~ staple there"}, "x",
+       [](const PrintLook& look) { return ExpectedPamphlet(look, 8); }, "printer/booklet.prn"},
+      // Q at the prompt: pages 1 and 3, full 71-line pages, then the reset and no side two.
+      {"turn-over-quit", 3, Choices{"177", "P", "2", "D", "N", "Fronts only", ""}, "q",
+       [](const PrintLook& look) {
+         return FirstLines(ExpectedPortraitDouble(look, 4), 2 * 71) + kResetString;
+       }},
   };
 
   // The runs go side by side, so that the turn-over pauses and closing waits overlap.
@@ -366,7 +372,9 @@ TEST_F(PrintEndToEnd, EveryLayoutPrintsThroughRealKeys) {
     SCOPED_TRACE(cases[i].name);
     TmuxSession& session = runs[i]->session();
     ASSERT_TRUE(session.WaitForText(kMenuText)) << session.Capture();
-    if (cases[i].choices) ChooseOptions(session, *cases[i].choices);
+    if (cases[i].choices) {
+      ASSERT_NO_FATAL_FAILURE(ChooseOptions(session, *cases[i].choices));
+    }
   }
   // All start printing together once every dialogue is done.
   for (const std::unique_ptr<PrintRun>& run : runs) run->session().SendKeys({"b"});
@@ -376,12 +384,10 @@ TEST_F(PrintEndToEnd, EveryLayoutPrintsThroughRealKeys) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    const std::string orientation = c.choices ? c.choices->orientation : "P";
-    const PrintLook look =
-        LookFor(c.borderGlyph, orientation == "l" || orientation == "L" ? "L" : "P",
-                c.choices ? c.choices->header : "", c.choices ? c.choices->footer : "",
-                c.pageNumbers, c.documentPages);
-    const std::string printed = runs[i]->Read(c.printerPath.empty() ? "lpt1.pcl" : c.printerPath);
+    const Choices choices = c.choices.value_or(Choices{});
+    const PrintLook look = LookFor(choices, c.documentPages);
+    const std::string printed =
+        runs[i]->Read(c.printerPath.empty() ? "lpt" + choices.port + ".pcl" : c.printerPath);
     ExpectSameStream(c.expected(look), printed);
   }
 }
@@ -392,14 +398,15 @@ TEST_F(PrintEndToEnd, AnyKeyAbortsASerialPrintWithTheReset) {
   PrintRun run(root_, "abort", FixtureDocument(2));
   TmuxSession& session = run.session();
   ASSERT_TRUE(session.WaitForText(kMenuText)) << session.Capture();
-  ChooseOptions(session, Choices{"213", "p", "3", "s", "y", "Serial print", "Stopped early"});
+  const Choices choices{"213", "p", "3", "s", "y", "Serial print", "Stopped early"};
+  ASSERT_NO_FATAL_FAILURE(ChooseOptions(session, choices));
   EXPECT_EQ("COM1:", Cells(Row(session, 5), 63, 67));
   session.SendKeys({"b"});
   ASSERT_TRUE(WaitForRowText(session, 13, "page 1 line 3 ", kJobTimeout)) << session.Capture();
   session.SendKeys({"a"});
   ExpectJobEndsNormally(run);
 
-  const PrintLook look = LookFor(213, "P", "Serial print", "Stopped early", true, 2);
+  const PrintLook look = LookFor(choices, 2);
   const std::string full = ExpectedPortraitRun(look, {1, 2}, true, true);
   const std::string printed = run.Read("com1.pcl");
   // The reset follows the last whole line; closing the serial port adds its end-of-file byte.
@@ -408,22 +415,6 @@ TEST_F(PrintEndToEnd, AnyKeyAbortsASerialPrintWithTheReset) {
   // quarter of a second, so the pass stops within a line or two of it.
   EXPECT_GE(lines, 2 + 3) << printed.size() << " bytes printed";
   EXPECT_LE(lines, 2 + 6) << printed.size() << " bytes printed";
-}
-
-TEST_F(PrintEndToEnd, QAtTheTurnOverPromptResetsThePrinterAndEnds) {
-  PrintRun run(root_, "quit", FixtureDocument(3));
-  TmuxSession& session = run.session();
-  ASSERT_TRUE(session.WaitForText(kMenuText)) << session.Capture();
-  ChooseOptions(session, Choices{"177", "P", "2", "D", "N", "Fronts only", ""});
-  session.SendKeys({"b"});
-  ASSERT_TRUE(WaitForRowText(session, 15, kTurnOverPrompt, kJobTimeout)) << session.Capture();
-  session.SendKeys({"q"});
-  ExpectJobEndsNormally(run);
-
-  const PrintLook look = LookFor(177, "P", "Fronts only", "", false, 3);
-  // Pages 1 and 3 of the four, full 71-line pages, then the reset and nothing of side two.
-  ExpectSameStream(FirstLines(ExpectedPortraitDouble(look, 4), 2 * 71) + kResetString,
-                   run.Read("lpt2.pcl"));
 }
 
 // Every setting changed with the field editor's keys, the panel showing what was chosen, and the
@@ -435,30 +426,30 @@ TEST_F(PrintEndToEnd, EverySettingChangedWithEditingKeysIsShownAndPrinted) {
   const std::vector<std::string> left(5, "Left");
   std::vector<std::string> leftThenClear = left;
   leftThenClear.push_back("C-End");
-  RunOptionsDialogue(
-      session, {
-                   // "255": from its end two digits go back, and 13 is typed after the 2.
-                   {{{"End", "BSpace", "BSpace"}, "", "2"}, {{}, "13", "213"}},
-                   // Delete blanks the letter; the new one is typed in lower case.
-                   {{{"DC"}, "", ""}, {{}, "l", "l"}},
-                   // The port field starts empty; insert mode takes a digit there too.
-                   {{{"IC"}, "2", "2"}},
-                   // Ctrl-End blanks from the cursor on.
-                   {{{"C-End"}, "", ""}, {{}, "d", "d"}},
-                   // Backspace from the end of the field.
-                   {{{"End", "BSpace"}, "", ""}, {{}, "Y", "Y"}},
-                   {{{}, "Quirtle Ha", "Quirtle Ha"},
-                    {{}, "ndbook XX", "Quirtle Handbook XX"},
-                    {{"BSpace", "BSpace"}, "", "Quirtle Handbook"},
-                    // Insert mode at the start pushes the rest to the right.
-                    {{"Home", "IC"}, "The ", "The Quirtle Handbook"}},
-                   {{{}, "Printed by", "Printed by"},
-                    {{}, " tmux; pag", "Printed by tmux; pag"},
-                    {{}, "e", "Printed by tmux; page"},
-                    {{"Home", "DC", "DC", "DC", "DC", "DC", "DC", "DC", "DC"}, "", "by tmux; page"},
-                    {{"End"}, " # junk", "by tmux; page # junk"},
-                    {leftThenClear, "", "by tmux; page #"}},
-               });
+  const std::vector<std::vector<EditStep>> fields{
+      // "255": from its end two digits go back, and 13 is typed after the 2.
+      {{{"End", "BSpace", "BSpace"}, "", "2"}, {{}, "13", "213"}},
+      // Delete blanks the letter; the new one is typed in lower case.
+      {{{"DC"}, "", ""}, {{}, "l", "l"}},
+      // The port field starts empty; insert mode takes a digit there too.
+      {{{"IC"}, "2", "2"}},
+      // Ctrl-End blanks from the cursor on.
+      {{{"C-End"}, "", ""}, {{}, "d", "d"}},
+      // Backspace from the end of the field.
+      {{{"End", "BSpace"}, "", ""}, {{}, "Y", "Y"}},
+      {{{}, "Quirtle Ha", "Quirtle Ha"},
+       {{}, "ndbook XX", "Quirtle Handbook XX"},
+       {{"BSpace", "BSpace"}, "", "Quirtle Handbook"},
+       // Insert mode at the start pushes the rest to the right.
+       {{"Home", "IC"}, "The ", "The Quirtle Handbook"}},
+      {{{}, "Printed by", "Printed by"},
+       {{}, " tmux; pag", "Printed by tmux; pag"},
+       {{}, "e", "Printed by tmux; page"},
+       {{"Home", "DC", "DC", "DC", "DC", "DC", "DC", "DC", "DC"}, "", "by tmux; page"},
+       {{"End"}, " # junk", "by tmux; page # junk"},
+       {leftThenClear, "", "by tmux; page #"}},
+  };
+  ASSERT_NO_FATAL_FAILURE(RunOptionsDialogue(session, fields));
 
   EXPECT_EQ(" 213 \u2552", Cells(Row(session, 5), 28, 33));
   EXPECT_EQ("L", Cells(Row(session, 5), 50, 50));
@@ -472,7 +463,8 @@ TEST_F(PrintEndToEnd, EverySettingChangedWithEditingKeysIsShownAndPrinted) {
   session.SendKeys({"b"});
   ExpectJobEndsNormally(run);
   // Two pages asked double-sided in landscape go on one side of one sheet.
-  const PrintLook look = LookFor(213, "L", "The Quirtle Handbook", "by tmux; page #", true, 2);
+  const PrintLook look =
+      LookFor(Choices{"213", "L", "2", "D", "Y", "The Quirtle Handbook", "by tmux; page #"}, 2);
   ExpectSameStream(ExpectedTwoUp(look, 2), run.Read("lpt2.pcl"));
   EXPECT_FALSE(std::filesystem::exists(run.directory() / "lpt1.pcl"));
 }
@@ -492,6 +484,7 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
       {"sigterm-printing", SIGTERM, Phase::kPrinting},
       {"sighup-printing", SIGHUP, Phase::kPrinting},
   };
+  const Choices kSerial{"201", "p", "3", "s", "n", "", ""};
   // Close to the most lines the program counts, so that pagination lasts a good while.
   const std::string large = FixtureDocument(480);
   for (const Case& c : cases) {
@@ -505,7 +498,7 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
       ASSERT_TRUE(WaitForRowText(session, 14, "Building page", kJobTimeout)) << session.Capture();
     } else {
       // The serial port's pause keeps the pass running.
-      ChooseOptions(session, Choices{"201", "p", "3", "s", "n", "", ""});
+      ASSERT_NO_FATAL_FAILURE(ChooseOptions(session, kSerial));
       session.SendKeys({"b"});
       ASSERT_TRUE(WaitForRowText(session, 13, "page 1 line 2 ", kJobTimeout)) << session.Capture();
     }
@@ -519,7 +512,7 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
     } else {
       // No reset: the job did not end, it was ended. The port still closed as a serial port
       // does.
-      const PrintLook look = LookFor(201, "P", "", "", false, 1);
+      const PrintLook look = LookFor(kSerial, 1);
       const std::string full = ExpectedPortraitRun(look, {1}, true, true);
       const std::string printed = run.Read("com1.pcl");
       EXPECT_GE(LinesBeforeTail(full, printed, std::string(1, kSerialEndOfFile)), 2 + 2)
@@ -572,8 +565,7 @@ TEST_F(PrintEndToEnd, TerminationWhileThePrinterTakesNothingTidiesUp) {
   ::close(printer);
   std::vector<int> pages;
   for (int page = 1; page <= 20; ++page) pages.push_back(page);
-  const std::string full =
-      ExpectedPortraitRun(LookFor(255, "P", "", "", false, 20), pages, true, true);
+  const std::string full = ExpectedPortraitRun(LookFor(Choices{}, 20), pages, true, true);
   EXPECT_TRUE(full.starts_with(received)) << received.size() << " bytes received";
   EXPECT_EQ(std::string::npos, received.find(kResetString));
 }
