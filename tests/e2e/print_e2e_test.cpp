@@ -216,6 +216,22 @@ int LinesBeforeTail(const std::string& full, const std::string& printed, const s
   return FirstLines(full, static_cast<std::size_t>(lines)) == body ? lines : -1;
 }
 
+// Whether the process has been stopped (state T in /proc) within the harness's time-out.
+bool WaitUntilStopped(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kTmuxTimeout;
+  const std::string statFile = "/proc/" + std::to_string(pid) + "/stat";
+  do {
+    std::ifstream stat(statFile);
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command name, which stands in parentheses.
+    const std::size_t name = line.rfind(')');
+    if (name != std::string::npos && line.size() > name + 2 && line[name + 2] == 'T') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 // One run of the program in a directory of its own under the test's, with the document there.
 class PrintRun {
  public:
@@ -496,18 +512,27 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
     if (paginating) {
       session.SendKeys({"b"});
       ASSERT_TRUE(WaitForRowText(session, 14, "Building page", kJobTimeout)) << session.Capture();
+      // Held still while the directory is looked at, so that the signal is known to come in
+      // the middle of pagination: some page files written, the port not yet opened.
+      session.Signal(SIGSTOP);
+      ASSERT_TRUE(WaitUntilStopped(session.ProgramPid()));
+      EXPECT_FALSE(PageFilesIn(run.directory()).empty());
+      ASSERT_FALSE(std::filesystem::exists(run.directory() / "lpt1.pcl"))
+          << "pagination was over before the program could be stopped";
+      session.Signal(c.signal);
+      session.Signal(SIGCONT);
     } else {
       // The serial port's pause keeps the pass running.
       ASSERT_NO_FATAL_FAILURE(ChooseOptions(session, kSerial));
       session.SendKeys({"b"});
       ASSERT_TRUE(WaitForRowText(session, 13, "page 1 line 2 ", kJobTimeout)) << session.Capture();
+      EXPECT_FALSE(PageFilesIn(run.directory()).empty());
+      session.Signal(c.signal);
     }
-    session.Signal(c.signal);
     EXPECT_EQ(128 + c.signal, session.WaitForExit());
     ExpectTerminalRestored(session);
     EXPECT_EQ(std::vector<std::string>{}, PageFilesIn(run.directory()));
     if (paginating) {
-      // The port is opened only once pagination is done.
       EXPECT_FALSE(std::filesystem::exists(run.directory() / "lpt1.pcl"));
     } else {
       // No reset: the job did not end, it was ended. The port still closed as a serial port
