@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -232,6 +233,13 @@ bool WaitUntilStopped(pid_t pid) {
   return false;
 }
 
+// The body line that the progress text on row 13 names ("page 1 line 12 "), 0 when none shows.
+int ProgressLine(const TmuxSession& session) {
+  const std::string row = Row(session, 13);
+  const std::size_t label = row.find(" line ");
+  return label == std::string::npos ? 0 : std::atoi(row.c_str() + label + 6);
+}
+
 // One run of the program in a directory of its own under the test's, with the document there.
 class PrintRun {
  public:
@@ -418,7 +426,19 @@ TEST_F(PrintEndToEnd, AnyKeyAbortsASerialPrintWithTheReset) {
   ASSERT_NO_FATAL_FAILURE(ChooseOptions(session, choices));
   EXPECT_EQ("COM1:", Cells(Row(session, 5), 63, 67));
   session.SendKeys({"b"});
-  ASSERT_TRUE(WaitForRowText(session, 13, "page 1 line 3 ", kJobTimeout)) << session.Capture();
+  ASSERT_TRUE(WaitForRowText(session, 13, "page 1 line 2 ", kJobTimeout)) << session.Capture();
+  // A terminal made too small and then large again while the pass runs: the notice, then the
+  // whole screen back with the progress going on.
+  session.Resize(70, 20);
+  ASSERT_TRUE(session.WaitForText("at least 80 x 24")) << session.Capture();
+  session.Resize(80, 25);
+  ASSERT_TRUE(WaitForRowText(session, 13, "Any key aborts!")) << session.Capture();
+  EXPECT_NE(std::string::npos, Row(session, 10).find(kMenuText));
+  const int lineShown = ProgressLine(session);
+  ASSERT_TRUE(session.WaitUntil([&](const std::string&) {
+    return ProgressLine(session) > lineShown;
+  })) << session.Capture();
+  const int lineBeforeKey = ProgressLine(session);
   session.SendKeys({"a"});
   ExpectJobEndsNormally(run);
 
@@ -427,10 +447,10 @@ TEST_F(PrintEndToEnd, AnyKeyAbortsASerialPrintWithTheReset) {
   const std::string printed = run.Read("com1.pcl");
   // The reset follows the last whole line; closing the serial port adds its end-of-file byte.
   const int lines = LinesBeforeTail(full, printed, std::string(kResetString) + kSerialEndOfFile);
-  // Heading, frame and three body lines had gone when the key was pressed; a body line takes a
-  // quarter of a second, so the pass stops within a line or two of it.
-  EXPECT_GE(lines, 2 + 3) << printed.size() << " bytes printed";
-  EXPECT_LE(lines, 2 + 6) << printed.size() << " bytes printed";
+  // Heading, frame and the body lines shown had gone when the key was pressed; a body line
+  // takes a quarter of a second, so the pass stops within a line or two of it.
+  EXPECT_GE(lines, 2 + lineBeforeKey) << printed.size() << " bytes printed";
+  EXPECT_LE(lines, 2 + lineBeforeKey + 3) << printed.size() << " bytes printed";
 }
 
 // Every setting changed with the field editor's keys, the panel showing what was chosen, and the
