@@ -566,6 +566,32 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
   }
 }
 
+// The terminal closed under a running print, as when its window is closed: the program sees its
+// terminal go and tidies up as on SIGHUP, though there is no screen left to restore.
+TEST_F(PrintEndToEnd, ClosingTheTerminalDuringAPrintTidiesUp) {
+  PrintRun run(root_, "closed", FixtureDocument(1));
+  TmuxSession& session = run.session();
+  ASSERT_TRUE(session.WaitForText(kMenuText)) << session.Capture();
+  const Choices serial{"201", "p", "3", "s", "n", "", ""};
+  ASSERT_NO_FATAL_FAILURE(ChooseOptions(session, serial));
+  session.SendKeys({"b"});
+  ASSERT_TRUE(WaitForRowText(session, 13, "page 1 line 2 ", kJobTimeout)) << session.Capture();
+  ASSERT_FALSE(PageFilesIn(run.directory()).empty());
+  const pid_t program = session.ProgramPid();
+  session.Tmux({"kill-pane", "-t", "quirtle"});
+
+  const auto deadline = std::chrono::steady_clock::now() + kTmuxTimeout;
+  while (::kill(program, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(0, ::kill(program, 0)) << "the program is still running";
+  EXPECT_EQ(std::vector<std::string>{}, PageFilesIn(run.directory()));
+  const std::string full = ExpectedPortraitRun(LookFor(serial, 1), {1}, true, true);
+  const std::string printed = run.Read("com1.pcl");
+  EXPECT_GE(LinesBeforeTail(full, printed, std::string(1, kSerialEndOfFile)), 2 + 2)
+      << printed.size() << " bytes printed";
+}
+
 // A printer that takes nothing more: the program waits on its port, and a signal must still end
 // it at once rather than after the port's time-out.
 TEST_F(PrintEndToEnd, TerminationWhileThePrinterTakesNothingTidiesUp) {
