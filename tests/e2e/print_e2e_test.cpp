@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kMenuText = "[B]egin print, [C]hange options, [Q]uit";
 constexpr const char* kTurnOverPrompt = "Press any key to continue or -Q- to quit.";
 constexpr const char* kDocumentPrinted = "Document printed.";
-constexpr const char kSerialEndOfFile = '\x1a';
+constexpr const char serialEndOfFile = '\x1a';
 // The turn-over pause alone is 8 seconds before its prompt, and the end of a job 2 more.
 constexpr std::chrono::seconds kJobTimeout{30};
 // At most this many keys are typed at once, so that the PC's keyboard buffer never overflows.
@@ -446,7 +446,7 @@ TEST_F(PrintEndToEnd, AnyKeyAbortsASerialPrintWithTheReset) {
   const std::string full = ExpectedPortraitRun(look, {1, 2}, true, true);
   const std::string printed = run.Read("com1.pcl");
   // The reset follows the last whole line; closing the serial port adds its end-of-file byte.
-  const int lines = LinesBeforeTail(full, printed, std::string(kResetString) + kSerialEndOfFile);
+  const int lines = LinesBeforeTail(full, printed, std::string(kResetString) + serialEndOfFile);
   // Heading, frame and the body lines shown had gone when the key was pressed; a body line
   // takes a quarter of a second, so the pass stops within a line or two of it.
   EXPECT_GE(lines, 2 + lineBeforeKey) << printed.size() << " bytes printed";
@@ -459,8 +459,7 @@ TEST_F(PrintEndToEnd, EverySettingChangedWithEditingKeysIsShownAndPrinted) {
   PrintRun run(root_, "settings", FixtureDocument(2));
   TmuxSession& session = run.session();
   ASSERT_TRUE(session.WaitForText(kMenuText)) << session.Capture();
-  const std::vector<std::string> left(5, "Left");
-  std::vector<std::string> leftThenClear = left;
+  std::vector<std::string> leftThenClear(5, "Left");
   leftThenClear.push_back("C-End");
   const std::vector<std::vector<EditStep>> fields{
       // "255": from its end two digits go back, and 13 is typed after the 2.
@@ -520,7 +519,7 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
       {"sigterm-printing", SIGTERM, Phase::kPrinting},
       {"sighup-printing", SIGHUP, Phase::kPrinting},
   };
-  const Choices kSerial{"201", "p", "3", "s", "n", "", ""};
+  const Choices serial{"201", "p", "3", "s", "n", "", ""};
   // Close to the most lines the program counts, so that pagination lasts a good while.
   const std::string large = FixtureDocument(480);
   for (const Case& c : cases) {
@@ -543,7 +542,7 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
       session.Signal(SIGCONT);
     } else {
       // The serial port's pause keeps the pass running.
-      ASSERT_NO_FATAL_FAILURE(ChooseOptions(session, kSerial));
+      ASSERT_NO_FATAL_FAILURE(ChooseOptions(session, serial));
       session.SendKeys({"b"});
       ASSERT_TRUE(WaitForRowText(session, 13, "page 1 line 2 ", kJobTimeout)) << session.Capture();
       EXPECT_FALSE(PageFilesIn(run.directory()).empty());
@@ -557,10 +556,10 @@ TEST_F(PrintEndToEnd, TerminationSignalsDuringTheJobTidyUp) {
     } else {
       // No reset: the job did not end, it was ended. The port still closed as a serial port
       // does.
-      const PrintLook look = LookFor(kSerial, 1);
+      const PrintLook look = LookFor(serial, 1);
       const std::string full = ExpectedPortraitRun(look, {1}, true, true);
       const std::string printed = run.Read("com1.pcl");
-      EXPECT_GE(LinesBeforeTail(full, printed, std::string(1, kSerialEndOfFile)), 2 + 2)
+      EXPECT_GE(LinesBeforeTail(full, printed, std::string(1, serialEndOfFile)), 2 + 2)
           << printed.size() << " bytes printed";
     }
   }
@@ -578,7 +577,10 @@ TEST_F(PrintEndToEnd, ClosingTheTerminalDuringAPrintTidiesUp) {
   ASSERT_TRUE(WaitForRowText(session, 13, "page 1 line 2 ", kJobTimeout)) << session.Capture();
   ASSERT_FALSE(PageFilesIn(run.directory()).empty());
   const pid_t program = session.ProgramPid();
-  session.Tmux({"kill-pane", "-t", "quirtle"});
+  // A second window keeps the tmux server up once the program's pane is gone.
+  const std::string pane = session.Format("#{pane_id}");
+  session.Tmux({"new-window", "-d"});
+  session.Tmux({"kill-pane", "-t", pane});
 
   const auto deadline = std::chrono::steady_clock::now() + kTmuxTimeout;
   while (::kill(program, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
@@ -588,7 +590,7 @@ TEST_F(PrintEndToEnd, ClosingTheTerminalDuringAPrintTidiesUp) {
   EXPECT_EQ(std::vector<std::string>{}, PageFilesIn(run.directory()));
   const std::string full = ExpectedPortraitRun(LookFor(serial, 1), {1}, true, true);
   const std::string printed = run.Read("com1.pcl");
-  EXPECT_GE(LinesBeforeTail(full, printed, std::string(1, kSerialEndOfFile)), 2 + 2)
+  EXPECT_GE(LinesBeforeTail(full, printed, std::string(1, serialEndOfFile)), 2 + 2)
       << printed.size() << " bytes printed";
 }
 
