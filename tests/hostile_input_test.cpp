@@ -432,17 +432,6 @@ TEST(HostileInput, UnreadableDocumentShowsPermissionDenied) {
   ExpectDirectoryKept(directory, before, {}, {});
 }
 
-std::string ReadToEnd(int descriptor) {
-  std::string received;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return received;
-    received.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 // The keys that choose COM1: in the options dialogue and begin the print: COM1: waits on the
 // clock after every body line, which gives the test its moments inside the print.
 std::vector<ScriptKey> Com1ThenPrint() {

@@ -48,18 +48,6 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-// Everything that arrives on a descriptor until its writer is gone.
-std::string ReadToEnd(int descriptor) {
-  std::string received;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return received;
-    received.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 // Each test starts with every port at its default target and no injected failures, and leaves
 // the environment and the device as it found them.
 class OutputDeviceTest : public ::testing::Test {

@@ -22,18 +22,6 @@ namespace {
 constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 constexpr std::uint8_t kLightCyanOnBlack = 0x0B;
 constexpr int kTicksPerSecond = 18;
-const std::string kCom1 = "COM1:9600,n,8,1,asc,lf,tb1024";
-const std::string kCom2 = "COM2:9600,n,8,1,asc,lf,tb1024";
-
-PrintSetUp Print(const std::string& orientation, const std::string& sides, int pages,
-                 const std::string& outputDevice = "LPT1:") {
-  PrintSetUp print;
-  print.orientation = orientation;
-  print.sides = sides;
-  print.pageCount = pages;
-  print.outputDevice = outputDevice;
-  return print;
-}
 
 // The whole stream the print would send without interruption.
 std::string FullStream(const PrintSetUp& print, const PrintLook& look) {

@@ -23,18 +23,6 @@
 namespace quirtle::testing {
 namespace {
 
-const std::string kCom2 = "COM2:9600,n,8,1,asc,lf,tb1024";
-
-PrintSetUp Print(const std::string& orientation, const std::string& sides, int pages,
-                 const std::string& outputDevice) {
-  PrintSetUp print;
-  print.orientation = orientation;
-  print.sides = sides;
-  print.pageCount = pages;
-  print.outputDevice = outputDevice;
-  return print;
-}
-
 std::string ErrorText(std::int16_t code) {
   return "Error encountered.  Error number  " + std::to_string(code);
 }

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace quirtle::testing {
 
 LocalSocket::LocalSocket(bool listening, int receiveBuffer) {
@@ -32,6 +34,17 @@ std::string LocalSocket::Target() const {
 
 int LocalSocket::Accept() const {
   return ::accept4(descriptor, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+std::string ReadToEnd(int descriptor) {
+  std::string received;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return received;
+    received.append(buffer, static_cast<std::size_t>(got));
+  }
 }
 
 }  // namespace quirtle::testing

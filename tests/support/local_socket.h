@@ -21,4 +21,7 @@ struct LocalSocket {
   int Accept() const;
 };
 
+// Everything that arrives on a descriptor until its writer is gone.
+std::string ReadToEnd(int descriptor);
+
 }  // namespace quirtle::testing

@@ -36,6 +36,16 @@ ScopedEnvironment::~ScopedEnvironment() {
   }
 }
 
+PrintSetUp Print(const std::string& orientation, const std::string& sides, int pages,
+                 const std::string& outputDevice) {
+  PrintSetUp print;
+  print.orientation = orientation;
+  print.sides = sides;
+  print.pageCount = pages;
+  print.outputDevice = outputDevice;
+  return print;
+}
+
 ScriptKey TurnOverAnswer(std::int16_t code) {
   return ScriptKey{code, 0, 1L << 40};
 }

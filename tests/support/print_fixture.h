@@ -27,6 +27,14 @@ struct PrintSetUp {
   int pageCount = 0;
 };
 
+// The serial ports as the options dialogue stores them.
+inline const std::string kCom1 = "COM1:9600,n,8,1,asc,lf,tb1024";
+inline const std::string kCom2 = "COM2:9600,n,8,1,asc,lf,tb1024";
+
+// A print of pages fixture pages with the other settings at the fixture's values.
+PrintSetUp Print(const std::string& orientation, const std::string& sides, int pages,
+                 const std::string& outputDevice = "LPT1:");
+
 // What a print left behind.
 struct PrintOutcome {
   int exitStatus = -1;
