@@ -113,10 +113,7 @@ TEST(SelectLayout, EveryRowOfTheTablePrintsItsPass) {
     SCOPED_TRACE("orientation \"" + c.orientation + "\", sides \"" + c.sides + "\", " +
                  std::to_string(c.pages) + " pages");
     TempDirectory directory;
-    PrintSetUp print;
-    print.orientation = c.orientation;
-    print.sides = c.sides;
-    print.pageCount = c.pages;
+    const PrintSetUp print = Print(c.orientation, c.sides, c.pages);
     const PrintOutcome outcome =
         RunPrint(print, [](ScriptHost& host) { host.keys.push_back(TurnOverAnswer()); });
     EXPECT_EQ(0, outcome.exitStatus);
@@ -160,10 +157,7 @@ TEST(SelectLayout, HeadingFooterFrameAndNumberingStandInTheirColumnsInEveryPass)
       SCOPED_TRACE(std::string(look.name) + ", orientation " + layout.orientation + ", sides " +
                    layout.sides + ", " + std::to_string(layout.pages) + " pages");
       TempDirectory directory;
-      PrintSetUp print;
-      print.orientation = layout.orientation;
-      print.sides = layout.sides;
-      print.pageCount = layout.pages;
+      PrintSetUp print = Print(layout.orientation, layout.sides, layout.pages);
       print.header = look.header;
       print.footer = look.footer;
       print.pageNumbers = look.pageNumbers;
